@@ -1,0 +1,42 @@
+#include "host/posix/posix_machine.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace pellix::posix {
+
+bool stdout_is_terminal_display(int stdout_fd) {
+  if (isatty(stdout_fd) != 1) return false;
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+namespace {
+
+// A closed pipe on standard output is a failed write, which the system ignores,
+// not a signal that ends the run.
+struct sigaction ignore_sigpipe() {
+  struct sigaction ignore {};
+  struct sigaction old {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &old);
+  return old;
+}
+
+}  // namespace
+
+PosixMachine::PosixMachine()
+    : old_sigpipe_(ignore_sigpipe()),
+      video_(STDOUT_FILENO, stdout_is_terminal_display(STDOUT_FILENO)),
+      console_(video_, STDIN_FILENO, STDOUT_FILENO) {}
+
+PosixMachine::~PosixMachine() {
+  console_.flush_stdout();
+  video_.release();
+  sigaction(SIGPIPE, &old_sigpipe_, nullptr);
+}
+
+}  // namespace pellix::posix

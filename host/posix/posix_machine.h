@@ -1,0 +1,31 @@
+#pragma once
+// The POSIX machine: the display, the console and the rest of the platform as a
+// Linux or other POSIX host gives them.
+#include <csignal>
+
+#include "host/machine.h"
+#include "host/posix/posix_console.h"
+#include "host/posix/posix_video.h"
+
+namespace pellix::posix {
+
+// Whether standard output is a terminal the display can be drawn on: a terminal,
+// with TERM set and not "dumb".
+bool stdout_is_terminal_display(int stdout_fd);
+
+class PosixMachine {
+ public:
+  PosixMachine();
+  ~PosixMachine();
+  PosixMachine(const PosixMachine&) = delete;
+  PosixMachine& operator=(const PosixMachine&) = delete;
+
+  host::Machine machine() { return host::Machine{video_, console_}; }
+
+ private:
+  struct sigaction old_sigpipe_ {};
+  PosixVideo video_;
+  PosixConsole console_;
+};
+
+}  // namespace pellix::posix

@@ -1,0 +1,107 @@
+#include "host/posix/posix_video.h"
+
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "host/teletype.h"
+
+namespace pellix::posix {
+
+namespace {
+
+// The least time between two frames while output runs.
+constexpr int64_t kFrameInterval = 30'000'000;
+
+int64_t coarse_now_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// The mode a terminal window of this size stands for. Sizes that are not a text
+// mode of the PC are reported as they are; the text screen replaces them.
+host::VideoMode mode_of_window(int fd) {
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};
+  host::VideoMode m;
+  m.columns = ws.ws_col;
+  m.rows = ws.ws_row;
+  m.number = m.columns == 40 ? 1 : 3;
+  return m;
+}
+
+}  // namespace
+
+PosixVideo::PosixVideo(int fd, bool terminal)
+    : fd_(fd), terminal_(terminal), mode_(terminal ? mode_of_window(fd) : host::VideoMode{}),
+      memory_(std::min(mode_.columns, 255), std::min(mode_.rows, 255)) {}
+
+PosixVideo::~PosixVideo() { release(); }
+
+void PosixVideo::set_text_mode(int columns) {
+  mode_ = host::VideoMode{static_cast<uint8_t>(columns == 40 ? 1 : 3), true, columns, 25};
+  memory_.reset(columns, 25);
+  cursor_ = {1, 1};
+}
+
+void PosixVideo::show_cursor(host::CursorShape shape) {
+  shape_ = shape;
+  visible_ = true;
+}
+
+void PosixVideo::teletype(uint8_t byte) {
+  if (host::teletype_write(memory_, cursor_, byte)) pending_ += '\a';
+  touched();
+}
+
+void PosixVideo::touched() {
+  if (!terminal_) return;
+  if (coarse_now_ns() - last_flush_ns_ >= kFrameInterval) flush();
+}
+
+void PosixVideo::flush() {
+  if (!terminal_ || broken_) return;
+  last_flush_ns_ = coarse_now_ns();
+  frame_.columns = memory_.columns();
+  frame_.rows = memory_.rows();
+  memory_.copy_cells(frame_.cells);
+  frame_.cursor = {std::clamp(cursor_.row, 1, frame_.rows),
+                   std::clamp(cursor_.column, 1, frame_.columns)};
+  frame_.cursor_visible = visible_;
+  bytes_.clear();
+  render_frame(shadow_, frame_, memory_.take_scroll_note(), bytes_);
+  bytes_ += pending_;
+  pending_.clear();
+  if (bytes_.empty()) return;
+  drawn_ = true;
+  write_out(bytes_);
+}
+
+void PosixVideo::release() {
+  if (released_) return;
+  released_ = true;
+  if (!terminal_ || !drawn_) return;
+  flush();
+  // The shell gets its own colours back and a visible cursor.
+  write_out("\x1b[0m\x1b[?25h");
+}
+
+void PosixVideo::write_out(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size() && !broken_) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      broken_ = true;
+    }
+  }
+}
+
+}  // namespace pellix::posix

@@ -1,0 +1,64 @@
+#pragma once
+// The display on a POSIX host: display memory mirrored to a terminal with ANSI/VT
+// sequences (only changed cells, throttled), or headless when output is redirected.
+#include <cstdint>
+#include <string>
+
+#include "host/posix/frame_renderer.h"
+#include "host/video.h"
+
+namespace pellix::posix {
+
+class PosixVideo final : public host::Video {
+ public:
+  // `fd` is the terminal the display is drawn on; with `terminal` false the display
+  // is display memory with nothing behind it.
+  PosixVideo(int fd, bool terminal);
+  ~PosixVideo() override;
+  PosixVideo(const PosixVideo&) = delete;
+  PosixVideo& operator=(const PosixVideo&) = delete;
+
+  host::Adapter adapter() const override { return host::Adapter::vga; }
+  host::VideoMode mode() const override { return mode_; }
+  int active_page() const override { return page_; }
+  void set_text_mode(int columns) override;
+  void select_page(int page) override { page_ = page; }
+  host::CursorPos cursor() const override { return cursor_; }
+  void set_cursor(host::CursorPos pos) override { cursor_ = pos; }
+  host::CursorShape cursor_shape() const override { return shape_; }
+  void show_cursor(host::CursorShape shape) override;
+  void hide_cursor() override { visible_ = false; }
+  void load_palette() override {}
+  void set_border(uint8_t) override {}
+  host::DisplayMemory& memory() override { return memory_; }
+  void teletype(uint8_t byte) override;
+  void touched() override;
+  void flush() override;
+
+  bool is_terminal() const { return terminal_; }
+  // Leaves the terminal for the shell: everything shown, colours reset, cursor
+  // visible. Runs at most once; the destructor calls it too.
+  void release();
+
+ private:
+  void write_out(const std::string& bytes);
+
+  int fd_;
+  bool terminal_;
+  bool broken_ = false;  // the terminal refused a write; nothing more is drawn
+  bool drawn_ = false;
+  bool released_ = false;
+  host::VideoMode mode_;
+  int page_ = 0;
+  host::CursorPos cursor_;
+  host::CursorShape shape_;
+  bool visible_ = true;
+  host::DisplayMemory memory_;
+  Frame frame_;
+  TerminalShadow shadow_;
+  std::string pending_;  // bytes to send with the next frame (the bell)
+  std::string bytes_;
+  int64_t last_flush_ns_ = 0;
+};
+
+}  // namespace pellix::posix

@@ -1,0 +1,16 @@
+#pragma once
+// The simulated machine: one of each simulated service, bundled for the system.
+#include "host/machine.h"
+#include "host/sim/sim_console.h"
+#include "host/sim/sim_video.h"
+
+namespace pellix::sim {
+
+struct SimMachine {
+  SimVideo video;
+  SimConsole console;
+
+  host::Machine machine() { return host::Machine{video, console}; }
+};
+
+}  // namespace pellix::sim

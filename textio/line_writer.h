@@ -1,0 +1,39 @@
+#pragma once
+// The line writer: output statements of items (text values and whole numbers),
+// each followed by a separator, onto the screen or a selected file.
+#include <cstdint>
+#include <string_view>
+
+#include "textio/output_target.h"
+
+namespace pellix {
+
+enum class Separator { comma, semicolon, line_end };
+
+inline constexpr int kPrintZone = 14;
+
+class LineWriter {
+ public:
+  explicit LineWriter(OutputTarget& screen) : screen_(screen), current_(&screen) {}
+
+  // Makes `file` the target for the rest of the output statement. The file side
+  // has made its checks before this is called.
+  void select(OutputTarget& file) { current_ = &file; }
+
+  void write(std::string_view text, Separator separator);
+  void write(int16_t value, Separator separator);
+  void write(int32_t value, Separator separator);
+
+  // A failure ended the statement under way: later output goes to the screen.
+  void abandon_statement() { current_ = &screen_; }
+
+  bool writing_to_screen() const { return current_ == &screen_; }
+
+ private:
+  void write_item(std::string_view text, Separator separator);
+
+  OutputTarget& screen_;
+  OutputTarget* current_;
+};
+
+}  // namespace pellix

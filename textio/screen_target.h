@@ -1,0 +1,21 @@
+#pragma once
+// The text screen as an output target of the line writer.
+#include "textio/output_target.h"
+#include "textio/text_screen.h"
+
+namespace pellix {
+
+class ScreenTarget final : public OutputTarget {
+ public:
+  explicit ScreenTarget(TextScreen& screen) : screen_(screen) {}
+  void write_text(std::string_view text) override { screen_.write_text(text); }
+  void line_end() override { screen_.new_line(); }
+  int position() const override;
+  int line_width() const override { return screen_.width(); }
+  void end_statement() override {}
+
+ private:
+  TextScreen& screen_;
+};
+
+}  // namespace pellix
