@@ -36,8 +36,7 @@ void run_steps(RunContext& run) {
 
 }  // namespace
 
-int run(host::Machine& machine) {
-  RunContext context(machine);
+void run(RunContext& context) {
   try {
     run_steps(context);
   } catch (const Failure&) {
@@ -45,6 +44,11 @@ int run(host::Machine& machine) {
     context.writer.abandon_statement();
   }
   end_program(context);
+}
+
+int run(host::Machine& machine) {
+  RunContext context(machine);
+  run(context);
   return 0;
 }
 

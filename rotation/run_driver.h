@@ -1,7 +1,11 @@
 #pragma once
 #include "host/machine.h"
+#include "rotation/run_context.h"
 
 namespace pellix {
+
+// The run's steps on a context made for it, then the program's end.
+void run(RunContext& run);
 
 // One run of the system on `machine`, from start to end. Always gives exit status 0.
 int run(host::Machine& machine);

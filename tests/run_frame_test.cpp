@@ -1,1 +1,48 @@
-#include <gtest/gtest.h>
+#include <string>
+
+#include "rotation/run_driver.h"
+#include "tests/screen_fixture.h"
+
+namespace pellix::testing {
+namespace {
+
+using host::CursorPos;
+
+TEST(RunFrame, TitleWorkingAndColoursOnTheDisplay) {
+  sim::SimMachine sim;
+  sim.video.place_display_cursor({25, 1});
+  for (int r = 1; r <= 25; ++r) sim.video.memory().fill_row(r, host::Cell{'#', 0x1F});
+  auto m = sim.machine();
+  RunContext context(m);
+  run(context);
+
+  const std::string title = "   Orvelle" + std::string(70, ' ');
+  EXPECT_EQ(sim.video.row_text(1), title);
+  for (int c = 1; c <= 80; ++c) ASSERT_EQ(sim.video.cells().at(1, c).attr, 0x70) << c;
+  EXPECT_EQ(sim.video.row_text(3), "working" + std::string(73, ' '));
+  EXPECT_EQ(sim.video.cells().at(3, 1).attr, 0x70);
+  for (int r : {2, 4, 5, 22, 23, 24, 25}) {
+    EXPECT_EQ(sim.video.row_text(r), std::string(80, ' ')) << r;
+    EXPECT_EQ(sim.video.cells().at(r, 1).attr, 0x07) << r;
+  }
+  EXPECT_EQ(context.screen.cursor(), (CursorPos{5, 1}));
+  EXPECT_EQ(context.screen.text_attribute(), 0x07);
+  EXPECT_EQ(context.screen.window_top(), 2);
+  EXPECT_EQ(context.screen.window_bottom(), 22);
+  // The end leaves the cursor visible where the text screen's cursor is.
+  EXPECT_TRUE(sim.video.cursor_visible());
+  EXPECT_EQ(sim.video.cursor(), (CursorPos{5, 1}));
+}
+
+TEST(RunFrame, RedirectedOutputHoldsTheScreenText) {
+  sim::SimMachine sim;
+  sim.console.stdout_console = false;
+  auto m = sim.machine();
+  EXPECT_EQ(run(m), 0);
+  EXPECT_EQ(sim.console.standard_output,
+            "   Orvelle" + std::string(70, ' ') + "\r\nworking\r\n\r\n");
+  EXPECT_GE(sim.console.stdout_flushes, 1);
+}
+
+}  // namespace
+}  // namespace pellix::testing
