@@ -1,1 +1,188 @@
+// The frame renderer's bytes, played on a small terminal model: whatever the
+// display memory holds, the terminal must show after the bytes, with the cursor
+// where the frame puts it, and for few bytes when little changed.
+#include "host/posix/frame_renderer.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "host/display_memory.h"
+#include "tests/vt_screen.h"
+
+namespace pellix::testing {
+namespace {
+
+using host::Cell;
+using host::DisplayMemory;
+using posix::Frame;
+using posix::TerminalShadow;
+
+// Drives one terminal from one display memory, frame after frame.
+class FrameRig {
+ public:
+  FrameRig(int columns = 80, int rows = 25) : memory(columns, rows), vt(columns, rows) {}
+
+  // Renders the memory's present state; returns the bytes sent.
+  std::string render(host::CursorPos cursor = {1, 1}, bool visible = true) {
+    Frame frame;
+    frame.columns = memory.columns();
+    frame.rows = memory.rows();
+    memory.copy_cells(frame.cells);
+    frame.cursor = cursor;
+    frame.cursor_visible = visible;
+    std::string out;
+    posix::render_frame(shadow, frame, memory.take_scroll_note(), out);
+    vt.feed(out);
+    expect_shown(frame);
+    return out;
+  }
+
+  void expect_shown(const Frame& frame) {
+    for (int r = 1; r <= frame.rows; ++r) {
+      for (int c = 1; c <= frame.columns; ++c) {
+        const Cell want = frame.cells[static_cast<size_t>(r - 1) * frame.columns + (c - 1)];
+        const VtCell& got = vt.at(r, c);
+        if (got.code_point != glyph_code_point(want.ch) || got.attr != want.attr) {
+          ADD_FAILURE() << "cell " << r << "," << c << ": want code " << int(want.ch)
+                        << " attr " << int(want.attr) << ", terminal shows U+" << std::hex
+                        << uint32_t(got.code_point) << " attr " << std::dec << got.attr;
+          return;
+        }
+      }
+    }
+    EXPECT_EQ(vt.cursor_visible(), frame.cursor_visible);
+    if (frame.cursor_visible) {
+      EXPECT_EQ(vt.cursor().row, frame.cursor.row);
+      EXPECT_EQ(vt.cursor().column, frame.cursor.column);
+      EXPECT_FALSE(vt.wrap_pending());
+    }
+    EXPECT_EQ(vt.stray_scrolls(), 0);
+    EXPECT_FALSE(vt.region_set()) << "a scroll region was left set";
+  }
+
+  void write(int row, int column, std::string_view text, uint8_t attr) {
+    for (char ch : text) memory.at(row, column++) = Cell{static_cast<uint8_t>(ch), attr};
+  }
+
+  DisplayMemory memory;
+  VtScreen vt;
+  TerminalShadow shadow;
+};
+
+TEST(FrameRenderer, EveryCodeAndEveryAttributeReachesTheTerminal) {
+  FrameRig rig;
+  // 2000 cells: each code appears in several attributes, each attribute byte at least once.
+  for (int i = 0; i < 80 * 25; ++i) {
+    rig.memory.at(i / 80 + 1, i % 80 + 1) =
+        Cell{static_cast<uint8_t>(i % 256), static_cast<uint8_t>((i / 256 * 37 + i) % 256)};
+  }
+  const std::string bytes = rig.render({25, 80});
+  EXPECT_EQ(bytes.rfind("\x1b[?25l\x1b[0m\x1b[H\x1b[2J", 0), 0u) << "the first frame clears";
+}
+
+TEST(FrameRenderer, ColoursAreAbsoluteSgrWithBlink) {
+  EXPECT_EQ(posix::sgr_for(0x70), "\x1b[0;30;47m");
+  EXPECT_EQ(posix::sgr_for(0x07), "\x1b[0;37;40m");
+  // The display's colour numbers run blue, green, red; the terminal's red, green, blue.
+  EXPECT_EQ(posix::sgr_for(0x1E), "\x1b[0;93;44m");
+  EXPECT_EQ(posix::sgr_for(0x4C), "\x1b[0;91;41m");
+  EXPECT_EQ(posix::sgr_for(0x62), "\x1b[0;32;43m");
+  EXPECT_EQ(posix::sgr_for(0xB9), "\x1b[0;94;46;5m");
+}
+
+TEST(FrameRenderer, UnchangedFrameSendsNothingAndOneCellFewBytes) {
+  FrameRig rig;
+  rig.write(1, 1, "   Orvelle", 0x70);
+  rig.render({5, 1});
+  EXPECT_EQ(rig.render({5, 1}), "");
+
+  rig.write(3, 1, "w", 0x70);
+  const std::string one = rig.render({5, 1});
+  EXPECT_LE(one.size(), 40u) << "one changed cell cost " << one.size() << " bytes";
+}
+
+TEST(FrameRenderer, BottomRightCellNeverScrollsTheTerminal) {
+  FrameRig rig;
+  rig.render();
+  for (int c = 1; c <= 80; ++c) rig.memory.at(25, c) = Cell{'x', 0x07};
+  rig.render({25, 80});
+  // The cell after a last-column write lands where it belongs.
+  rig.memory.at(25, 80) = Cell{'y', 0x1F};
+  rig.memory.at(24, 1) = Cell{'z', 0x1F};
+  rig.render({24, 2});
+  rig.memory.at(10, 80) = Cell{'q', 0x07};
+  rig.memory.at(10, 79) = Cell{'p', 0x07};
+  rig.render({11, 1}, false);
+}
+
+TEST(FrameRenderer, WindowScrollIsReplayedWithFewBytes) {
+  FrameRig rig;
+  rig.write(1, 1, "   Orvelle", 0x70);
+  for (int r = 2; r <= 22; ++r) {
+    rig.write(r, 1, std::to_string(r + 10) + "-05-1995, 01-12-1995, SCREEN2.TXT, SCREEN.TXT", 7);
+  }
+  rig.write(24, 1, "status line", 0x1E);
+  rig.render({22, 1});
+
+  rig.memory.scroll_up(2, 22, Cell{' ', 0x07});
+  rig.write(22, 1, "33-05-1995, 01-12-1995, SCREEN3.TXT, SCREEN.TXT", 7);
+  const std::string bytes = rig.render({22, 1});
+  EXPECT_NE(bytes.find("\x1b[2;22r"), std::string::npos) << "the scroll was not replayed";
+  EXPECT_LE(bytes.size(), 160u) << "a one-line scroll (against over 1,000 to repaint) cost " << bytes.size() << " bytes";
+}
+
+TEST(FrameRenderer, ScrollNotWorthReplayingIsRepainted) {
+  FrameRig rig;
+  rig.render();  // a blank screen: scrolling it changes nothing
+  rig.memory.scroll_up(2, 22, Cell{' ', 0x07});
+  EXPECT_EQ(rig.render().find("r"), std::string::npos);
+}
+
+TEST(FrameRenderer, GeometryChangeStartsOver) {
+  FrameRig rig(40, 25);
+  rig.write(1, 1, "forty", 0x07);
+  rig.render();
+  rig.memory.reset(80, 25);
+  rig.vt = VtScreen(80, 25);  // the terminal was resized: its old picture is gone
+  rig.write(2, 2, "eighty", 0x70);
+  const std::string bytes = rig.render({2, 8});
+  EXPECT_EQ(bytes.rfind("\x1b[?25l\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+}
+
+// Random edits, runs of text, window scrolls (one or several per frame, or in
+// two regions), cursor moves and hides: after every frame the terminal shows it.
+TEST(FrameRenderer, RandomFramesAlwaysMatchTheTerminal) {
+  std::mt19937 rng(1995);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 40; ++round) {
+    FrameRig rig;
+    for (int step = 0; step < 60; ++step) {
+      const int edits = pick(0, 3) == 0 ? pick(0, 400) : pick(0, 6);
+      for (int e = 0; e < edits; ++e) {
+        // Few attributes and codes so that unchanged runs and rewrites both happen.
+        const uint8_t attr = static_cast<uint8_t>(pick(0, 2) == 0 ? pick(0, 255) : 0x07);
+        const uint8_t ch = static_cast<uint8_t>(pick(0, 3) == 0 ? pick(0, 255) : pick('a', 'd'));
+        rig.memory.at(pick(1, 25), pick(1, 80)) = Cell{ch, attr};
+      }
+      const int scrolls = pick(0, 4) == 0 ? pick(1, 3) : 0;
+      const bool mixed = pick(0, 5) == 0;
+      for (int s = 0; s < scrolls; ++s) {
+        if (mixed && s == 1) {
+          rig.memory.scroll_up(1, 25, Cell{' ', 0x07});
+        } else {
+          rig.memory.scroll_up(2, 22, Cell{static_cast<uint8_t>(pick(0, 1) ? ' ' : '#'), 0x07});
+        }
+      }
+      rig.render({pick(1, 25), pick(1, 80)}, pick(0, 4) != 0);
+      if (::testing::Test::HasFailure()) {
+        ADD_FAILURE() << "round " << round << " step " << step;
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pellix::testing

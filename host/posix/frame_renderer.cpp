@@ -162,6 +162,10 @@ void replay_scroll(TerminalShadow& shadow, const host::ScrollNote& scroll, std::
   std::fill(row_at(scroll.bottom - scroll.count + 1), row_at(scroll.bottom + 1), kUnknown);
 }
 
+// The display numbers its eight colours with blue in bit 0 and red in bit 2; the
+// terminal's SGR colours have them the other way round.
+int terminal_colour(int colour) { return (colour & 1) << 2 | (colour & 2) | (colour & 4) >> 2; }
+
 bool replayable(const TerminalShadow& shadow, const host::ScrollNote& s) {
   return !s.mixed && s.count > 0 && s.top >= 1 && s.bottom <= shadow.rows && s.top < s.bottom &&
          s.count <= s.bottom - s.top;
@@ -172,9 +176,9 @@ bool replayable(const TerminalShadow& shadow, const host::ScrollNote& s) {
 std::string sgr_for(uint8_t attr) {
   std::string s = "\x1b[0;";
   const int fg = attr & 15;
-  append_number(s, fg < 8 ? 30 + fg : 90 + (fg - 8));
+  append_number(s, (fg < 8 ? 30 : 90) + terminal_colour(fg & 7));
   s += ';';
-  append_number(s, 40 + ((attr >> 4) & 7));
+  append_number(s, 40 + terminal_colour((attr >> 4) & 7));
   if (attr & 0x80) s += ";5";
   s += 'm';
   return s;

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Runs pellix on a real 80 x 25 terminal (a detached tmux session on its own
+# server) and checks what the terminal shows once it has ended: the title line
+# in black on white on row 1, "working" in black on white on row 3, every other
+# row blank, and a visible cursor at row 5, column 1.
+set -uo pipefail
+
+fail() {
+  echo "terminal_frame: $*" >&2
+  exit 1
+}
+
+bin=${1:-}
+[[ -n $bin && -x $bin ]] || fail "usage: terminal_frame.sh PATH-TO-PELLIX (got '${bin}')"
+bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+command -v tmux >/dev/null || fail "tmux is not installed"
+
+work=$(mktemp -d) || fail "mktemp -d failed"
+socket="pellix-e2e-$$-$RANDOM"
+# The server's socket lives in the work directory; the test may run inside tmux.
+export TMUX_TMPDIR=$work
+unset TMUX
+tmx() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  tmx kill-server >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM HUP
+
+# The pane's command. Once pellix has ended it sets the pane title: tmux reads the
+# pane's output in order, so the new title means pellix's last byte has been drawn.
+# It then idles (bounded) so the pane stays as pellix left it.
+marker="pellix-ended-$$"
+cat >"$work/pane.sh" <<PANE
+cd '$work' || exit 1
+stty size >size
+TERM=xterm-256color '$bin' </dev/tty
+echo \$? >status
+printf '\\033]2;%s\\007' '$marker'
+exec sleep 120
+PANE
+
+tmx new-session -d -x 80 -y 25 -s e2e "sh '$work/pane.sh'" </dev/null ||
+  fail "tmux could not start a session"
+
+ended=
+for _ in $(seq 200); do  # up to 20 s
+  if [[ $(tmx display -p -t e2e '#{pane_title}' 2>/dev/null) == "$marker" && -s $work/status ]]; then
+    ended=1
+    break
+  fi
+  sleep 0.1
+done
+[[ -n $ended ]] || fail "pellix did not end within 20 s"
+
+[[ $(cat "$work/size") == "25 80" ]] || fail "the pane is $(cat "$work/size") (rows columns), not 25 80"
+status=$(cat "$work/status")
+[[ $status == 0 ]] || fail "pellix ended with status $status, not 0"
+
+tmx capture-pane -p -t e2e >"$work/text" || fail "capture-pane failed"
+tmx capture-pane -p -e -N -t e2e >"$work/coloured" || fail "capture-pane -e failed"
+cursor=$(tmx display -p -t e2e '#{cursor_flag} #{cursor_y} #{cursor_x}')
+
+mapfile -t rows <"$work/text"
+((${#rows[@]} == 25)) || fail "capture holds ${#rows[@]} rows, not 25"
+
+# The colours of each row's cells as runs, e.g. "30/47x7 37/40x73": foreground and
+# background SGR numbers (39 and 49 for the defaults, "/rev" for reverse video).
+mapfile -t colours < <(LC_ALL=C awk '
+  function reset() { fg = "39"; bg = "49"; rev = 0 }
+  function sgr(params,   n, a, k, p) {
+    n = split(params, a, ";")
+    if (n == 0) reset()
+    for (k = 1; k <= n; k++) {
+      p = a[k]
+      if (p == "" || p == "0") reset()
+      else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97) || p == 39) fg = p
+      else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107) || p == 49) bg = p
+      else if (p == 7) rev = 1
+      else if (p == 27) rev = 0
+      else if ((p == 38 || p == 48) && a[k + 1] == 5) {
+        if (p == 38) fg = "38:5:" a[k + 2]; else bg = "48:5:" a[k + 2]
+        k += 2
+      } else if ((p == 38 || p == 48) && a[k + 1] == 2) {
+        if (p == 38) fg = "38:2:" a[k + 2] ":" a[k + 3] ":" a[k + 4]
+        else bg = "48:2:" a[k + 2] ":" a[k + 3] ":" a[k + 4]
+        k += 4
+      }
+    }
+  }
+  BEGIN { esc = sprintf("%c", 27); reset() }
+  {
+    out = ""; last = ""; count = 0; i = 1; len = length($0)
+    while (i <= len) {
+      c = substr($0, i, 1)
+      if (c == esc && substr($0, i + 1, 1) == "[") {
+        j = i + 2
+        while (j <= len && substr($0, j, 1) ~ /[0-9;:]/) j++
+        if (substr($0, j, 1) == "m") sgr(substr($0, i + 2, j - i - 2))
+        i = j + 1
+        continue
+      }
+      if (c == esc) { i += 2; continue }
+      cell = fg "/" bg (rev ? "/rev" : "")
+      if (cell == last) count++
+      else {
+        if (count) out = out (out == "" ? "" : " ") last "x" count
+        last = cell; count = 1
+      }
+      i++
+    }
+    if (count) out = out (out == "" ? "" : " ") last "x" count
+    print out
+  }' "$work/coloured")
+
+[[ ${rows[0]} == "   Orvelle" ]] || fail "row 1 is '${rows[0]}', not the title line '   Orvelle'"
+[[ ${colours[0]} == "30/47x80" ]] ||
+  fail "row 1's 80 cells are not all black on white (30/47); colour runs: ${colours[0]}"
+[[ ${rows[2]} == "working" ]] || fail "row 3 is '${rows[2]}', not 'working'"
+[[ ${colours[2]} == "30/47x7"* && ${colours[2]} != "30/47x7"[0-9]* ]] ||
+  fail "'working' on row 3 is not black on white (30/47); colour runs: ${colours[2]}"
+for r in 2 $(seq 4 25); do
+  [[ -z ${rows[r - 1]} ]] || fail "row $r is not blank: '${rows[r - 1]}'"
+done
+[[ $cursor == "1 4 0" ]] ||
+  fail "cursor flag, row and column (from 0) are '$cursor', not '1 4 0' (visible at row 5, column 1)"
+
+echo "terminal_frame: ok"
