@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include "host/sim/sim_files.h"
+#include "host/sim/sim_process.h"
 #include "tests/screen_fixture.h"
+#include "textio/file_table.h"
+#include "textio/file_target.h"
 #include "textio/number_text.h"
 #include "textio/screen_target.h"
 
@@ -18,28 +22,19 @@ class LineWriterTest : public ScreenTest {
   LineWriter out;
 };
 
-// A target that behaves like a file open for writing: every byte kept, an 8-bit
-// column, no line width.
-class FileLikeTarget final : public OutputTarget {
- public:
-  void write_text(std::string_view text) override {
-    if (fail_after >= 0 && static_cast<int>(bytes.size() + text.size()) > fail_after)
-      raise(61);
-    for (char c : text) {
-      bytes += c;
-      if (c == '\r') column = 0;
-      else if (static_cast<uint8_t>(c) >= 32) ++column;
-    }
+// The line writer onto a real file target: a file open for writing on the
+// simulated disk under number 5.
+class LineWriterFileTest : public LineWriterTest {
+ protected:
+  LineWriterFileTest() { table.open("out.txt", 5, -1, FileMode::writing); }
+  std::string bytes() {
+    table.close_all();
+    return files.file_bytes("C:\\OUT.TXT");
   }
-  void line_end() override { write_text("\r\n"); }
-  int position() const override { return column; }
-  int line_width() const override { return kNoLineLimit; }
-  void end_statement() override { ++statements; }
-
-  std::string bytes;
-  uint8_t column = 0;
-  int statements = 0;
-  int fail_after = -1;
+  sim::SimFiles files;
+  sim::SimProcess process;
+  FileTable table{files, process};
+  FileTarget file{table};
 };
 
 TEST(NumberText, SignDigitsAndSpace) {
@@ -113,48 +108,51 @@ TEST_F(LineWriterTest, FitTestMovesItemsThatDoNotFit) {
   EXPECT_EQ(screen->cursor(), (CursorPos{16, 1}));
 }
 
-TEST_F(LineWriterTest, FileTargetCommaAlwaysWritesSpacesAndCountsModulo256) {
-  FileLikeTarget file;
-  out.select(file);
+TEST_F(LineWriterFileTest, CommaAlwaysWritesSpacesAndCountsModulo256) {
+  select_output_file(out, file, 5);
   out.write(std::string(70, 'a'), Separator::comma);  // no line width in a file
   out.write(std::string(100, 'b'), Separator::line_end);
-  EXPECT_EQ(file.bytes, std::string(70, 'a') + std::string(14 - 70 % 14, ' ') +
-                            std::string(100, 'b') + "\r\n");
-  EXPECT_EQ(file.statements, 1);
-
   // After 266 bytes the comma writes what it writes after 10 bytes.
-  file.bytes.clear();
-  out.select(file);
+  select_output_file(out, file, 5);
   out.write(std::string(266, 'c'), Separator::comma);
   out.write("", Separator::line_end);
-  EXPECT_EQ(file.bytes, std::string(266, 'c') + "    \r\n");
-
   // After the statement, output goes to the screen again.
   screen->place_cursor(3, 1);
   out.write("screen", Separator::line_end);
   EXPECT_EQ(row(3), "screen");
+  EXPECT_EQ(bytes(), std::string(70, 'a') + std::string(14 - 70 % 14, ' ') +
+                         std::string(100, 'b') + "\r\n" + std::string(266, 'c') + "    \r\n");
 }
 
-TEST_F(LineWriterTest, ErrorReportLineBytes) {
-  FileLikeTarget file;
-  out.select(file);
+TEST_F(LineWriterFileTest, ErrorReportAndLogLineBytes) {
+  select_output_file(out, file, 5);
   out.write("12-22-2026", Separator::comma);
   out.write(int16_t{53}, Separator::line_end);
-  EXPECT_EQ(file.bytes, "12-22-2026     53 \r\n");
-  EXPECT_EQ(file.bytes.size(), 20u);
-  file.bytes.clear();
-  out.select(file);
+  select_output_file(out, file, 5);
   out.write("     ", Separator::semicolon);
   out.write("copy C:\\NEW\\A.TXT C:\\LIVE\\B.TXT", Separator::line_end);
-  EXPECT_EQ(file.bytes.size(), 38u);
+  const std::string all = bytes();
+  EXPECT_EQ(all.substr(0, 20), "12-22-2026     53 \r\n");
+  EXPECT_EQ(all.size(), 20u + 38u);
 }
 
-TEST_F(LineWriterTest, FailureEndsTheStatementAndOutputGoesToTheScreen) {
-  FileLikeTarget file;
-  file.fail_after = 3;
-  out.select(file);
-  EXPECT_FAILS_WITH(out.write("too long", Separator::line_end), 61);
+TEST_F(LineWriterFileTest, SelectChecksTheNumberAndMode) {
+  files.add_file("C:\\IN.TXT", "x");
+  table.open("in.txt", 1, -1, FileMode::reading);
+  EXPECT_FAILS_WITH(select_output_file(out, file, 1), code::bad_file_mode);
+  EXPECT_FAILS_WITH(select_output_file(out, file, 2), code::bad_file_name_or_number);
+  EXPECT_FAILS_WITH(select_output_file(out, file, 0), code::bad_file_name_or_number);
   EXPECT_TRUE(out.writing_to_screen());
+}
+
+TEST_F(LineWriterFileTest, FailureEndsTheStatementAndOutputGoesToTheScreen) {
+  table.close_all();
+  table.open("small.txt", 5, 4, FileMode::writing);  // a 4-byte buffer
+  files.set_capacity('C', 3);
+  select_output_file(out, file, 5);
+  EXPECT_FAILS_WITH(out.write("too long", Separator::line_end), code::disk_full);
+  EXPECT_TRUE(out.writing_to_screen());
+  EXPECT_EQ(table.find(5), nullptr);
   screen->place_cursor(4, 1);
   out.write("after", Separator::line_end);
   EXPECT_EQ(row(4), "after");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/sim/sim_machine.h"
+#include "tests/expect_failure.h"
 #include "textio/failure.h"
 #include "textio/text_screen.h"
 
@@ -43,16 +44,5 @@ class ScreenTest : public ::testing::Test {
   sim::SimMachine sim;
   std::unique_ptr<TextScreen> screen;
 };
-
-// Expects `statement` to raise the failure `code`.
-#define EXPECT_FAILS_WITH(statement, expected)                        \
-  do {                                                                \
-    try {                                                             \
-      statement;                                                      \
-      ADD_FAILURE() << #statement " raised nothing";                  \
-    } catch (const ::pellix::Failure& f) {                            \
-      EXPECT_EQ(f.code, expected) << #statement;                      \
-    }                                                                 \
-  } while (0)
 
 }  // namespace pellix::testing

@@ -4,7 +4,10 @@
 #include <csignal>
 
 #include "host/machine.h"
+#include "host/posix/posix_clock.h"
 #include "host/posix/posix_console.h"
+#include "host/posix/posix_files.h"
+#include "host/posix/posix_process.h"
 #include "host/posix/posix_video.h"
 
 namespace pellix::posix {
@@ -20,12 +23,17 @@ class PosixMachine {
   PosixMachine(const PosixMachine&) = delete;
   PosixMachine& operator=(const PosixMachine&) = delete;
 
-  host::Machine machine() { return host::Machine{video_, console_}; }
+  host::Machine machine() {
+    return host::Machine{video_, console_, files_, process_, clock_};
+  }
 
  private:
   struct sigaction old_sigpipe_ {};
   PosixVideo video_;
   PosixConsole console_;
+  PosixFiles files_;
+  PosixProcess process_;
+  PosixClock clock_;
 };
 
 }  // namespace pellix::posix

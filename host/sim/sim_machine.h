@@ -1,7 +1,10 @@
 #pragma once
 // The simulated machine: one of each simulated service, bundled for the system.
 #include "host/machine.h"
+#include "host/sim/sim_clock.h"
 #include "host/sim/sim_console.h"
+#include "host/sim/sim_files.h"
+#include "host/sim/sim_process.h"
 #include "host/sim/sim_video.h"
 
 namespace pellix::sim {
@@ -9,8 +12,11 @@ namespace pellix::sim {
 struct SimMachine {
   SimVideo video;
   SimConsole console;
+  SimFiles files;
+  SimProcess process;
+  SimClock clock;
 
-  host::Machine machine() { return host::Machine{video, console}; }
+  host::Machine machine() { return host::Machine{video, console, files, process, clock}; }
 };
 
 }  // namespace pellix::sim

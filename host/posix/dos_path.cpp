@@ -1,0 +1,176 @@
+#include "host/posix/dos_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace pellix::posix {
+
+namespace {
+
+constexpr uint16_t kFileNotFound = 2;
+constexpr uint16_t kPathNotFound = 3;
+
+char fold(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool same_without_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> working_directory() {
+  std::vector<char> buffer(256);
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.data());
+    if (errno != ERANGE) return std::nullopt;
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string join(const std::string& dir, std::string_view name) {
+  std::string path = dir;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+std::vector<std::string_view> components(std::string_view path) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || is_separator(path[i])) {
+      if (i > start) parts.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return parts;
+}
+
+// The entry of `dir` that `name` stands for: `name` itself when it exists, else
+// the first entry in byte order equal to it without regard to case.
+enum class Lookup { found, missing, unknown };
+Lookup find_entry(const std::string& dir, std::string_view name, std::string& entry) {
+  struct stat st {};
+  if (lstat(join(dir, name).c_str(), &st) == 0) {
+    entry = name;
+    return Lookup::found;
+  }
+  // Any other failure (a directory that cannot be searched, a name too long) is
+  // left for the host to report when the path is used.
+  if (errno != ENOENT) return Lookup::unknown;
+  DIR* listing = opendir(dir.c_str());
+  if (listing == nullptr) return Lookup::missing;
+  bool matched = false;
+  while (const dirent* e = readdir(listing)) {
+    const std::string_view candidate(e->d_name);
+    if (!same_without_case(candidate, name)) continue;
+    if (!matched || candidate < entry) entry = candidate;
+    matched = true;
+  }
+  closedir(listing);
+  return matched ? Lookup::found : Lookup::missing;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// How much of `rest` (what follows the drive) is the DOS current directory, taken
+// as a full path: 0 when it does not begin with it.
+size_t current_directory_prefix(std::string_view rest, std::string_view dos_cwd) {
+  if (dos_cwd.empty() || rest.size() < dos_cwd.size() + 1 || !is_separator(rest[0])) return 0;
+  for (size_t i = 0; i < dos_cwd.size(); ++i) {
+    const char a = rest[i + 1];
+    const char b = dos_cwd[i];
+    if (is_separator(a) && is_separator(b)) continue;
+    if (fold(a) != fold(b)) return 0;
+  }
+  const size_t end = dos_cwd.size() + 1;
+  if (end < rest.size() && !is_separator(rest[end])) return 0;
+  return end;
+}
+
+std::string to_dos_directory(const std::string& host_cwd) {
+  std::string dos;
+  for (size_t i = host_cwd.empty() || host_cwd[0] != '/' ? 0 : 1; i < host_cwd.size(); ++i) {
+    dos += host_cwd[i] == '/' ? '\\' : fold(host_cwd[i]);
+  }
+  return dos;
+}
+
+}  // namespace
+
+HostPath resolve_dos_path(std::string_view dos_path, bool missing_last_ok) {
+  std::string_view rest = dos_path;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    if (fold(rest[0]) != 'C') return {kPathNotFound, {}};
+    rest.remove_prefix(2);
+  }
+
+  std::string host;
+  if (rest.empty() || !is_separator(rest[0])) {
+    const auto cwd = working_directory();
+    if (!cwd) return {kPathNotFound, {}};
+    host = *cwd;
+  } else {
+    host = "/";
+    // A full path is usually the current directory, upper-cased, and a name.
+    // Matching that upper-cased prefix entry by entry could pick a sibling that
+    // differs only in case (/home/Ann for /home/ann), so the prefix stands for the
+    // working directory as it is and only what follows it is matched.
+    if (const auto cwd = working_directory()) {
+      if (const size_t prefix = current_directory_prefix(rest, to_dos_directory(*cwd))) {
+        host = *cwd;
+        rest.remove_prefix(prefix);
+      }
+    }
+  }
+
+  const auto parts = components(rest);
+  // No host name holds a NUL byte, and the host would cut the path at one.
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i].find('\0') != std::string_view::npos) {
+      return {i + 1 == parts.size() ? kFileNotFound : kPathNotFound, {}};
+    }
+  }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    std::string entry;
+    switch (find_entry(host, parts[i], entry)) {
+      case Lookup::found:
+        host = join(host, entry);
+        if (!last && !is_directory(host)) return {kPathNotFound, {}};
+        break;
+      case Lookup::missing:
+        if (!last) return {kPathNotFound, {}};
+        if (!missing_last_ok) return {kFileNotFound, {}};
+        host = join(host, parts[i]);
+        break;
+      case Lookup::unknown:
+        // The rest goes to the host as spelled; its own error says why it fails.
+        for (; i < parts.size(); ++i) host = join(host, parts[i]);
+        return {0, host};
+    }
+  }
+  return {0, host};
+}
+
+std::optional<std::string> dos_current_directory() {
+  const auto cwd = working_directory();
+  if (!cwd) return std::nullopt;
+  return to_dos_directory(*cwd);
+}
+
+}  // namespace pellix::posix

@@ -1,0 +1,35 @@
+#pragma once
+// How the POSIX machine maps DOS names onto the host's files. Drive C: is the
+// host's root `/` and the only drive; its current directory is the working
+// directory. `\` and `/` both separate components, and every component is matched
+// against the host directory's entries without regard to case: an exact match
+// first, else the first match in byte order.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pellix::posix {
+
+// The host path a DOS path stands for, or the platform error that says why there
+// is none (2 file not found, 3 path not found).
+struct HostPath {
+  uint16_t error = 0;
+  std::string path;
+};
+
+// Resolves `dos_path`: a full path ("C:\DIR\NAME.EXT", "c:/dir/name.ext", any
+// case), or a name relative to the working directory ("DIR\NAME", "\DIR\NAME" from
+// the root). Every directory component must exist and be a directory (else 3).
+// When `missing_last_ok`, a last component that matches no entry is kept in the
+// caller's own spelling, so that a file can be created under it; otherwise it
+// gives 2. A drive other than C: gives 3.
+HostPath resolve_dos_path(std::string_view dos_path, bool missing_last_ok);
+
+// The current directory of drive C: as the DOS machine gives it: the working
+// directory upper-cased (a to z only), `\` between components, without drive or
+// leading separator ("" at the root). Empty optional when the working directory
+// cannot be had.
+std::optional<std::string> dos_current_directory();
+
+}  // namespace pellix::posix

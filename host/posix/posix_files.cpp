@@ -1,0 +1,338 @@
+#include "host/posix/posix_files.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+#include "host/posix/dos_path.h"
+
+namespace pellix::posix {
+
+namespace {
+
+using host::Outcome;
+using host::Result;
+namespace dos_error = host::dos_error;
+namespace critical = host::critical;
+
+// The platform numbers its critical conditions 0 to 12 as extended errors 19 to 31.
+constexpr uint16_t kFirstCriticalExtendedError = 19;
+
+template <class T>
+Result<T> failed(const Outcome& outcome) {
+  Result<T> result;
+  static_cast<Outcome&>(result) = outcome;
+  return result;
+}
+
+template <class T>
+Result<T> done(T value) {
+  Result<T> result;
+  result.value = value;
+  return result;
+}
+
+bool stat_char_device(const struct stat& st) {
+  return S_ISCHR(st.st_mode);
+}
+
+bool fd_is_char_device(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && stat_char_device(st);
+}
+
+bool path_is_char_device(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && stat_char_device(st);
+}
+
+bool is_null_device(const struct stat& st) {
+  struct stat null {};
+  return stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && st.st_rdev == null.st_rdev;
+}
+
+bool would_block(int e) {
+  return e == EAGAIN || e == EWOULDBLOCK;
+}
+
+// Handles opened here behave as the platform's blocking handles even when one
+// that was inherited (a standard handle) is set non-blocking.
+void wait_until(int fd, short events) {
+  pollfd p{fd, events, 0};
+  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+uint8_t critical_condition(int e) {
+  switch (e) {
+    case EROFS:
+      return critical::write_protected;
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+      return critical::not_ready;
+#endif
+#ifdef EMEDIUMTYPE
+    case EMEDIUMTYPE:
+      return critical::unknown_media;
+#endif
+    case ENXIO:
+    case ENODEV:
+      return critical::unknown_unit;
+    default:
+      return critical::general_failure;
+  }
+}
+
+}  // namespace
+
+Outcome PosixFiles::fail_with(uint16_t error, uint16_t extended) {
+  extended_error_ = extended;
+  Outcome outcome;
+  outcome.error = error;
+  return outcome;
+}
+
+Outcome PosixFiles::fail(int host_error, bool character_device) {
+  switch (host_error) {
+    case ENOENT:
+      return fail_with(dos_error::file_not_found, dos_error::file_not_found);
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return fail_with(dos_error::path_not_found, dos_error::path_not_found);
+    case EMFILE:
+    case ENFILE:
+      return fail_with(dos_error::too_many_open_files, dos_error::too_many_open_files);
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return fail_with(dos_error::access_denied, dos_error::access_denied);
+    case ENOMEM:
+      return fail_with(dos_error::not_enough_memory, dos_error::not_enough_memory);
+    case EBADF:
+      return fail_with(dos_error::invalid_handle, dos_error::invalid_handle);
+    case ETXTBSY:
+    case EBUSY:
+      return fail_with(dos_error::access_denied, dos_error::sharing_violation);
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EDEADLK:
+      return fail_with(dos_error::access_denied, dos_error::lock_violation);
+    default:
+      break;
+  }
+  host::CriticalError report;
+  report.condition = critical_condition(host_error);
+  report.character_device = character_device;
+  report.extended_error = kFirstCriticalExtendedError + report.condition;
+  extended_error_ = report.extended_error;
+  Outcome outcome;
+  outcome.critical = report;
+  return outcome;
+}
+
+Outcome PosixFiles::fail_on_handle(int host_error, int fd) {
+  return fail(host_error, fd_is_char_device(fd));
+}
+
+Result<std::string> PosixFiles::current_directory(uint8_t drive) {
+  // 0 names the current drive, as on the platform.
+  if (drive != 0 && drive != 3) {
+    return failed<std::string>(fail_with(dos_error::invalid_drive, dos_error::invalid_drive));
+  }
+  auto directory = dos_current_directory();
+  if (!directory) {
+    return failed<std::string>(fail_with(dos_error::path_not_found, dos_error::path_not_found));
+  }
+  return done(std::move(*directory));
+}
+
+Result<uint16_t> PosixFiles::open_resolved(const std::string& host_path, int flags) {
+  const bool creating = (flags & O_CREAT) != 0;
+  // Close-on-exec: a child program started by the run gets the standard handles
+  // only, never the run's own files (its log, its report), which it does not
+  // expect and could keep open past the run. O_NOCTTY: a terminal opened by name
+  // never becomes the run's controlling terminal.
+  int fd;
+  do {
+    fd = ::open(host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int e = errno;
+    // A full disk or quota refuses the new directory entry.
+    if (creating && (e == ENOSPC || e == EDQUOT)) {
+      return failed<uint16_t>(fail_with(dos_error::access_denied, dos_error::no_directory_entry));
+    }
+    return failed<uint16_t>(fail(e, path_is_char_device(host_path)));
+  }
+  struct stat st {};
+  const bool directory = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+  if (directory || fd > std::numeric_limits<uint16_t>::max()) {
+    ::close(fd);
+    return failed<uint16_t>(fail(directory ? EISDIR : EMFILE, false));
+  }
+  return done(static_cast<uint16_t>(fd));
+}
+
+Result<uint16_t> PosixFiles::open(const std::string& path, host::Access access) {
+  const HostPath resolved = resolve_dos_path(path, false);
+  if (resolved.error != 0) return failed<uint16_t>(fail_with(resolved.error, resolved.error));
+  int flags = O_RDONLY;
+  if (access == host::Access::write) flags = O_WRONLY;
+  if (access == host::Access::read_write) flags = O_RDWR;
+  return open_resolved(resolved.path, flags);
+}
+
+Result<uint16_t> PosixFiles::create(const std::string& path) {
+  const HostPath resolved = resolve_dos_path(path, true);
+  if (resolved.error != 0) return failed<uint16_t>(fail_with(resolved.error, resolved.error));
+  return open_resolved(resolved.path, O_CREAT | O_TRUNC | O_RDWR);
+}
+
+Outcome PosixFiles::close(uint16_t handle) {
+  const bool character_device = fd_is_char_device(handle);
+  // After EINTR the descriptor is gone all the same (Linux, and POSIX allows it);
+  // retrying could close a descriptor opened meanwhile.
+  if (::close(handle) < 0 && errno != EINTR) return fail(errno, character_device);
+  return {};
+}
+
+Result<uint16_t> PosixFiles::read(uint16_t handle, uint8_t* buffer, uint16_t count) {
+  for (;;) {
+    const ssize_t n = ::read(handle, buffer, count);
+    if (n >= 0) return done(static_cast<uint16_t>(n));
+    if (errno == EINTR) continue;
+    if (would_block(errno)) {
+      wait_until(handle, POLLIN);
+      continue;
+    }
+    return failed<uint16_t>(fail_on_handle(errno, handle));
+  }
+}
+
+Result<uint16_t> PosixFiles::write(uint16_t handle, const uint8_t* buffer, uint16_t count) {
+  if (count == 0) {
+    // Cuts a disk file at its position; a device or pipe has nothing to cut.
+    struct stat st {};
+    if (fstat(handle, &st) < 0) return failed<uint16_t>(fail(errno, false));
+    if (!S_ISREG(st.st_mode)) return done<uint16_t>(0);
+    const off_t position = lseek(handle, 0, SEEK_CUR);
+    int cut = position < 0 ? -1 : 0;
+    while (cut == 0 && ftruncate(handle, position) < 0) {
+      if (errno != EINTR) cut = -1;
+    }
+    if (cut < 0) return failed<uint16_t>(fail(errno, false));
+    return done<uint16_t>(0);
+  }
+  uint16_t stored = 0;
+  while (stored < count) {
+    const ssize_t n = ::write(handle, buffer + stored, count - stored);
+    if (n > 0) {
+      stored = static_cast<uint16_t>(stored + n);
+      continue;
+    }
+    if (n == 0) break;  // no progress: a short write
+    const int e = errno;
+    if (e == EINTR) continue;
+    if (would_block(e)) {
+      wait_until(handle, POLLOUT);
+      continue;
+    }
+    if (e == ENOSPC || e == EDQUOT) break;  // the disk is full: a short write
+    // Any other failure is reported as itself, even after some bytes were stored,
+    // so that a failing device is not taken for a full disk.
+    auto result = failed<uint16_t>(fail_on_handle(e, handle));
+    result.value = stored;
+    return result;
+  }
+  return done(stored);
+}
+
+Result<uint32_t> PosixFiles::seek(uint16_t handle, int32_t offset, host::SeekFrom from) {
+  int whence = SEEK_SET;
+  if (from == host::SeekFrom::current) whence = SEEK_CUR;
+  if (from == host::SeekFrom::end) whence = SEEK_END;
+  const off_t position = lseek(handle, offset, whence);
+  if (position < 0) {
+    // A device or pipe has no position; the platform answers 0 for a device.
+    if (errno == ESPIPE) return done<uint32_t>(0);
+    return failed<uint32_t>(fail_on_handle(errno, handle));
+  }
+  if (position > static_cast<off_t>(std::numeric_limits<uint32_t>::max())) {
+    return failed<uint32_t>(fail(EOVERFLOW, false));
+  }
+  return done(static_cast<uint32_t>(position));
+}
+
+Result<uint16_t> PosixFiles::device_info(uint16_t handle) {
+  struct stat st {};
+  if (fstat(handle, &st) < 0) return failed<uint16_t>(fail(errno, false));
+  uint16_t word = 0;
+  if (S_ISCHR(st.st_mode)) word |= host::device_bit::character_device;
+  // A terminal stands for the console, for input and output alike.
+  if (isatty(handle) == 1) {
+    word |= host::device_bit::console_input | host::device_bit::console_output;
+  }
+  return done(word);
+}
+
+Outcome PosixFiles::set_device_info(uint16_t handle, uint16_t /*word*/) {
+  // Raw mode is what the host's handles always give; only the handle is checked.
+  struct stat st {};
+  if (fstat(handle, &st) < 0) return fail(errno, false);
+  return {};
+}
+
+Result<bool> PosixFiles::input_ready(uint16_t handle) {
+  struct stat st {};
+  if (fstat(handle, &st) < 0) return failed<bool>(fail(errno, false));
+  if (S_ISREG(st.st_mode)) {
+    const off_t position = lseek(handle, 0, SEEK_CUR);
+    if (position < 0) return failed<bool>(fail_on_handle(errno, handle));
+    return done(position < st.st_size);
+  }
+  if (S_ISFIFO(st.st_mode)) {
+    // Waits as a read would: an empty pipe whose writer is still running has
+    // input to come, and only a hang-up with nothing left is its end.
+    pollfd p{static_cast<int>(handle), POLLIN, 0};
+    while (poll(&p, 1, -1) < 0) {
+      if (errno != EINTR) return failed<bool>(fail(errno, false));
+    }
+    return done((p.revents & POLLIN) != 0);
+  }
+  if (S_ISSOCK(st.st_mode)) {
+    uint8_t byte;
+    for (;;) {
+      const ssize_t n = recv(handle, &byte, 1, MSG_PEEK);
+      if (n >= 0) return done(n > 0);
+      if (errno != EINTR) return failed<bool>(fail(errno, false));
+    }
+  }
+  if (S_ISCHR(st.st_mode)) {
+    // The null device is always at its end; another device is ready when a read
+    // would find something now.
+    if (is_null_device(st)) return done(false);
+    pollfd p{static_cast<int>(handle), POLLIN, 0};
+    while (poll(&p, 1, 0) < 0) {
+      if (errno != EINTR) return failed<bool>(fail(errno, true));
+    }
+    return done((p.revents & POLLIN) != 0);
+  }
+  return done(false);  // a directory or the like has no input
+}
+
+void PosixFiles::disk_reset() {
+  // Nothing to do: this machine keeps no disk buffers of its own (every write
+  // goes straight to the host), and the host's cache is the same for every
+  // reader, so there is nothing stale to forget. A system-wide sync() could stall
+  // the run on a slow or remote file system for no gain in what it reads.
+}
+
+}  // namespace pellix::posix

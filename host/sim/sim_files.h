@@ -1,0 +1,209 @@
+#pragma once
+// The simulated file services: drives of in-memory directories and files, character
+// devices, standard input, and faults a test arms to make chosen calls fail.
+//
+// Every call of host::Files adds one to calls() and one line to trace(), such as
+// "open C:\LOG.TXT write", "write 5 0" or "seek 5 -128 end". Paths appear as the
+// caller gave them; read and write show the count asked for.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/files.h"
+
+namespace pellix::sim {
+
+// The calls a fault can hit: those of host::Files that can fail.
+enum class Call : uint8_t {
+  current_directory,
+  open,
+  create,
+  close,
+  read,
+  write,
+  seek,
+  device_info,
+  set_device_info,
+  input_ready,
+};
+
+// What a call hit by a fault reports instead of being carried out.
+struct Fault {
+  enum class Effect : uint8_t { error, critical, short_write };
+  Effect effect = Effect::error;
+  uint16_t error = host::dos_error::access_denied;  // Effect::error
+  uint16_t extended_error = 0;                      // Effect::error; 0 stands for `error`
+  host::CriticalError critical;                     // Effect::critical
+  uint16_t stored = 0;                              // Effect::short_write: bytes stored
+
+  static Fault platform_error(uint16_t error, uint16_t extended_error = 0);
+  // The extended error defaults to the one the platform pairs with the condition.
+  static Fault critical_error(uint8_t condition, bool character_device = false,
+                              std::optional<uint16_t> extended_error = {});
+  // The write stores at most `stored` bytes and reports that count.
+  static Fault short_write(uint16_t stored);
+};
+
+// Which calls an armed fault hits. Calls that cannot fail (current_drive,
+// extended_error, disk_reset) are in calls() but never count towards `nth`; a short
+// write hits only writes that carry bytes, so a cut (count 0) does not count either.
+struct Trigger {
+  std::optional<Call> call;  // only calls of this kind
+  std::string path;          // only calls on this path, or on a handle opened for it
+  int nth = 0;               // only the nth call that matches, counted from arming; 0 every one
+};
+
+class SimFiles final : public host::Files {
+ public:
+  SimFiles();
+
+  // Set-up. Paths are full (C:\DIR\NAME.EXT, either separator) or resolve against the
+  // current drive and directory; names keep the letters given. A helper given a path
+  // that cannot be resolved throws std::invalid_argument.
+  void add_drive(char letter);
+  void remove_drive(char letter);
+  void set_current_drive(char letter);
+  void set_current_directory(char letter, const std::string& directory);
+  void add_directory(const std::string& path);                       // with any missing parents
+  void add_file(const std::string& path, const std::string& bytes);  // replaces; adds parents
+  void set_read_only(const std::string& path, bool read_only = true);
+  // The disk of the drive holds at most this many bytes of file data.
+  void set_capacity(char letter, uint64_t bytes);
+  // The directory holds at most this many entries; a creation beyond fails with 5 (82).
+  void set_entry_limit(const std::string& directory, size_t entries);
+  // Files that can be open at once besides the standard handles; 15 as a platform
+  // configured for 20 handles.
+  void set_handle_limit(size_t handles) { handle_limit_ = handles; }
+  // A character device known by name in every directory (NAME or NAME.EXT); reads
+  // give `input`, writes are kept. Adding a device that exists replaces its input and
+  // word. The console, CON, is always there and is standard input at the start.
+  void add_device(const std::string& name, const std::string& input = {},
+                  uint16_t info = host::device_bit::character_device);
+  // Standard input (handle 0) reads from this existing file or device from now on.
+  void redirect_standard_input(const std::string& path);
+
+  // Faults. The earliest armed fault that is due fires; the call is not carried out
+  // (a short write stores its bytes).
+  void arm(const Trigger& when, const Fault& fault);
+  void fail_call(int nth, const Fault& fault, std::optional<Call> call = {}) {
+    arm(Trigger{call, "", nth}, fault);
+  }
+  void fail_path(const std::string& path, const Fault& fault, std::optional<Call> call = {}) {
+    arm(Trigger{call, path, 0}, fault);
+  }
+  void disarm() { armed_.clear(); }
+  int faults_fired() const { return fired_; }
+
+  // Inspection.
+  bool exists(const std::string& path) const;             // a file or directory
+  std::string file_bytes(const std::string& path) const;  // throws std::out_of_range if none
+  std::vector<std::string> entries(const std::string& directory) const;  // names as stored
+  std::string device_output(const std::string& name) const;
+  uint16_t device_word(const std::string& name) const;
+  size_t open_handles() const;  // besides standard input
+  int disk_resets() const { return disk_resets_; }
+  uint64_t calls() const { return calls_; }
+  const std::vector<std::string>& trace() const { return trace_; }
+  void clear_trace() { trace_.clear(); }
+
+  // host::Files
+  uint8_t current_drive() override;
+  host::Result<std::string> current_directory(uint8_t drive) override;
+  host::Result<uint16_t> open(const std::string& path, host::Access access) override;
+  host::Result<uint16_t> create(const std::string& path) override;
+  host::Outcome close(uint16_t handle) override;
+  host::Result<uint16_t> read(uint16_t handle, uint8_t* buffer, uint16_t count) override;
+  host::Result<uint16_t> write(uint16_t handle, const uint8_t* buffer, uint16_t count) override;
+  host::Result<uint32_t> seek(uint16_t handle, int32_t offset, host::SeekFrom from) override;
+  host::Result<uint16_t> device_info(uint16_t handle) override;
+  host::Outcome set_device_info(uint16_t handle, uint16_t word) override;
+  host::Result<bool> input_ready(uint16_t handle) override;
+  uint16_t extended_error() override;
+  void disk_reset() override;
+
+ private:
+  struct Node {
+    std::string name;
+    bool directory = false;
+    bool read_only = false;
+    std::string bytes;                            // a file's content
+    std::vector<std::shared_ptr<Node>> children;  // a directory's entries, in order made
+    std::optional<size_t> entry_limit;
+    std::shared_ptr<Node> find(const std::string& name) const;
+  };
+  struct Drive {
+    std::shared_ptr<Node> root;
+    std::vector<std::string> current;  // the current directory, from the root
+    std::optional<uint64_t> capacity;
+  };
+  struct Device {
+    std::string name;
+    uint16_t info = 0;
+    std::string input;
+    size_t input_taken = 0;
+    std::string output;
+  };
+  struct Handle {
+    std::shared_ptr<Node> file;  // a disk file, or
+    std::shared_ptr<Device> device;
+    host::Access access = host::Access::read;
+    char drive = 'C';
+    uint32_t position = 0;
+    bool written = false;
+    std::string key;  // what a path fault is matched against
+  };
+  struct Path {
+    char drive = 'C';
+    std::vector<std::string> parts;  // from the root
+  };
+  struct Armed {
+    Trigger when;
+    Fault fault;
+    std::string key;
+    int seen = 0;
+  };
+  // Where a path leads: its drive, the directory it lies in, and what it names there.
+  struct Found {
+    uint16_t error = host::dos_error::none;
+    char drive = 'C';
+    std::shared_ptr<Node> parent;  // null for the root itself
+    std::shared_ptr<Node> node;
+    std::shared_ptr<Device> device;
+    std::string name;  // the last component as given
+  };
+
+  std::optional<Path> parse(const std::string& path) const;
+  Found find(const std::string& path) const;
+  Found find_or_throw(const std::string& path) const;
+  std::shared_ptr<Device> device_named(const std::string& component) const;
+  std::string key_of(const std::string& path) const;
+  uint64_t room(char drive) const;
+  std::shared_ptr<Node> make_directories(const Path& path, size_t depth);
+
+  void note(const std::string& line);
+  std::optional<Fault> due_fault(Call call, const std::string& key, uint16_t count = 1);
+  void refuse(host::Outcome& out, uint16_t error, uint16_t extended = 0);
+  void strike(host::Outcome& out, const Fault& fault);
+  Handle* handle_at(uint16_t handle);
+  std::string handle_key(uint16_t handle);
+  std::optional<uint16_t> free_handle() const;
+  void place(uint16_t slot, Handle h);
+  uint16_t store(Handle& h, const uint8_t* buffer, uint16_t count);
+
+  std::map<char, Drive> drives_;
+  char current_drive_ = 'C';
+  std::map<std::string, std::shared_ptr<Device>> devices_;  // by capitalised name
+  std::vector<std::optional<Handle>> handles_;              // by handle number
+  size_t handle_limit_ = 15;
+  std::vector<Armed> armed_;
+  int fired_ = 0;
+  uint16_t last_extended_ = host::dos_error::none;
+  int disk_resets_ = 0;
+  uint64_t calls_ = 0;
+  std::vector<std::string> trace_;
+};
+
+}  // namespace pellix::sim

@@ -1,0 +1,378 @@
+// The POSIX file services on real files in a temporary working directory: DOS
+// names found whatever their case on disk, new files under the caller's own
+// spelling, host errors as the platform's errors, and a real full disk.
+#include "host/posix/posix_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "host/posix/dos_path.h"
+#include "host/posix/posix_clock.h"
+#include "tests/posix_test_support.h"
+
+namespace pellix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using host::Access;
+using host::SeekFrom;
+using posix::PosixFiles;
+
+class PosixFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    old_cwd_ = cwd;
+    char name[] = "/tmp/pellix-files-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    // Searchable by anyone, so that a child running as nobody can reach its files.
+    ASSERT_EQ(chmod(name, 0755), 0);
+    ASSERT_EQ(chdir(name), 0);
+  }
+
+  void TearDown() override {
+    EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // The full path of `name` in the working directory, as the file layer makes it.
+  static std::string full(const std::string& name) {
+    return "C:\\" + posix::dos_current_directory().value() + "\\" + name;
+  }
+
+  static void make_file(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+  }
+
+  static std::string content_of(const fs::path& path) {
+    std::ostringstream out;
+    out << std::ifstream(path, std::ios::binary).rdbuf();
+    return out.str();
+  }
+
+  static std::vector<std::string> entries() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Opens `path` for reading and gives all it holds; "" with a test failure when
+  // it does not open.
+  std::string read_all(const std::string& path) {
+    const auto opened = files.open(path, Access::read);
+    EXPECT_TRUE(opened.ok()) << path << " error " << opened.error;
+    if (!opened.ok()) return "";
+    std::string text;
+    uint8_t buffer[512];
+    for (;;) {
+      const auto got = files.read(opened.value, buffer, sizeof buffer);
+      EXPECT_TRUE(got.ok());
+      if (!got.ok() || got.value == 0) break;
+      text.append(reinterpret_cast<const char*>(buffer), got.value);
+    }
+    EXPECT_TRUE(files.close(opened.value).ok());
+    return text;
+  }
+
+  PosixFiles files;
+  std::string old_cwd_;
+  std::string dir_;
+};
+
+TEST_F(PosixFilesTest, CurrentDirectoryIsTheWorkingDirectoryUpperCased) {
+  fs::create_directory("Sub.dir");
+  ASSERT_EQ(chdir("Sub.dir"), 0);
+  std::string expected = dir_.substr(1) + "/SUB.DIR";
+  for (char& c : expected) c = c == '/' ? '\\' : static_cast<char>(std::toupper(c));
+  EXPECT_EQ(files.current_drive(), 2);
+  const auto c_drive = files.current_directory(3);
+  ASSERT_TRUE(c_drive.ok());
+  EXPECT_EQ(c_drive.value, expected);
+  EXPECT_EQ(files.current_directory(0).value, expected);  // the current drive
+
+  const auto a_drive = files.current_directory(1);
+  EXPECT_EQ(a_drive.error, host::dos_error::invalid_drive);
+  EXPECT_EQ(files.extended_error(), host::dos_error::invalid_drive);
+
+  ASSERT_EQ(chdir("/"), 0);
+  EXPECT_EQ(files.current_directory(3).value, "");
+}
+
+TEST_F(PosixFilesTest, NamesAreFoundWhateverTheirCaseOnDisk) {
+  make_file("notes.txt", "lower");
+  fs::create_directory("sub");
+  make_file("sub/Inner.Txt", "inner");
+  const std::string lower_cwd = dir_.substr(1);
+  for (const std::string& name : {full("NOTES.TXT"), "c:/" + lower_cwd + "/Notes.TXT",
+                                  std::string("NOTES.TXT"), std::string("C:notes.txt")}) {
+    EXPECT_EQ(read_all(name), "lower") << name;
+  }
+  EXPECT_EQ(read_all(full("SUB\\INNER.TXT")), "inner");
+  EXPECT_EQ(read_all("SUB/inner.txt"), "inner");
+  EXPECT_EQ(read_all("C:\\" + posix::dos_current_directory().value() + "/sub\\INNER.txt"), "inner");
+}
+
+TEST_F(PosixFilesTest, ExactCaseComesFirstThenByteOrder) {
+  make_file("readme", "lower");
+  make_file("ReadMe", "mixed");
+  make_file("README", "upper");
+  EXPECT_EQ(read_all(full("ReadMe")), "mixed");
+  EXPECT_EQ(read_all(full("readme")), "lower");
+  EXPECT_EQ(read_all(full("README")), "upper");
+  EXPECT_EQ(read_all(full("rEADME")), "upper");  // "README" < "ReadMe" < "readme"
+  fs::remove("README");
+  EXPECT_EQ(read_all(full("rEADME")), "mixed");
+}
+
+TEST_F(PosixFilesTest, WorkingDirectoryWinsOverASiblingThatDiffersInCase) {
+  // Matched entry by entry, the upper-cased full path would pick /.../Ann (first
+  // in byte order) while the working directory is /.../ann.
+  fs::create_directory("Ann");
+  fs::create_directory("ann");
+  make_file("Ann/f.txt", "Ann's");
+  make_file("ann/f.txt", "ann's");
+  ASSERT_EQ(chdir("ann"), 0);
+  EXPECT_EQ(read_all(full("F.TXT")), "ann's");
+  ASSERT_TRUE(files.create(full("NEW.TXT")).ok());
+  EXPECT_TRUE(fs::exists(fs::path(dir_) / "ann/NEW.TXT"));
+  EXPECT_FALSE(fs::exists(fs::path(dir_) / "Ann/NEW.TXT"));
+  ASSERT_EQ(chdir("../Ann"), 0);
+  EXPECT_EQ(read_all(full("F.TXT")), "Ann's");
+  // A sibling whose name only begins with the working directory's is not it.
+  fs::create_directory(fs::path(dir_) / "AnnX");
+  make_file(fs::path(dir_) / "AnnX/g.txt", "other");
+  EXPECT_EQ(read_all("C:\\" + posix::dos_current_directory().value() + "X\\G.TXT"), "other");
+}
+
+TEST_F(PosixFilesTest, CreateKeepsTheCallersSpellingOfANewName) {
+  const auto log = files.create(full("PELLIX.LOG"));
+  const auto err = files.create(full("pellix.err"));
+  ASSERT_TRUE(log.ok());
+  ASSERT_TRUE(err.ok());
+  EXPECT_EQ(entries(), (std::vector<std::string>{"PELLIX.LOG", "pellix.err"}));
+
+  // An existing file of another case is emptied, not joined by a second one.
+  make_file("Data.txt", "old content");
+  const auto data = files.create(full("DATA.TXT"));
+  ASSERT_TRUE(data.ok());
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Data.txt", "PELLIX.LOG", "pellix.err"}));
+  EXPECT_EQ(content_of("Data.txt"), "");
+  const uint8_t text[] = {'n', 'e', 'w'};
+  EXPECT_EQ(files.write(data.value, text, 3).value, 3);
+  EXPECT_EQ(content_of("Data.txt"), "new");
+  for (auto h : {log.value, err.value, data.value}) EXPECT_TRUE(files.close(h).ok());
+}
+
+TEST_F(PosixFilesTest, HostErrorsBecomeThePlatformsErrors) {
+  make_file("notes.txt", "x");
+  fs::create_directory("sub");
+  struct Case {
+    std::string path;
+    bool create;
+    uint16_t error;
+  };
+  const Case cases[] = {
+      {full("NOFILE.TXT"), false, host::dos_error::file_not_found},
+      {full("NODIR\\NOTES.TXT"), false, host::dos_error::path_not_found},
+      {full("NODIR\\NEW.TXT"), true, host::dos_error::path_not_found},
+      {full("NOTES.TXT\\X"), false, host::dos_error::path_not_found},  // a file as a directory
+      {full("NOTES.TXT\\X"), true, host::dos_error::path_not_found},
+      {"A:\\NOTES.TXT", false, host::dos_error::path_not_found},
+      {full("SUB"), false, host::dos_error::access_denied},  // a directory
+      {full("SUB"), true, host::dos_error::access_denied},
+      {full(std::string("NEW\0X", 5)), true, host::dos_error::file_not_found},  // no such name
+  };
+  for (const Case& c : cases) {
+    const auto result = c.create ? files.create(c.path) : files.open(c.path, Access::read);
+    EXPECT_EQ(result.error, c.error) << c.path << (c.create ? " create" : " open");
+    EXPECT_FALSE(result.critical) << c.path;
+    EXPECT_EQ(files.extended_error(), c.error) << c.path;
+  }
+}
+
+TEST_F(PosixFilesTest, ReadOnlyFileRefusesWritingToAnUnprivilegedUser) {
+  make_file("locked.txt", "keep");
+  ASSERT_EQ(chmod("locked.txt", 0444), 0);
+  const std::string path = full("LOCKED.TXT");
+  const int status = run_unprivileged([&path] {
+    ChildChecks check;
+    PosixFiles files;
+    for (Access access : {Access::write, Access::read_write}) {
+      const auto opened = files.open(path, access);
+      check.expect(opened.error == host::dos_error::access_denied && !opened.critical,
+                   "open for writing gives 5, got " + std::to_string(opened.error));
+      check.expect(files.extended_error() == host::dos_error::access_denied, "extended error 5");
+    }
+    check.expect(files.create(path).error == host::dos_error::access_denied, "create gives 5");
+    const auto reading = files.open(path, Access::read);
+    check.expect(reading.ok(), "open for reading succeeds");
+    return check.status();
+  });
+  if (status == kChildCannotDrop) GTEST_SKIP() << "root here cannot become user nobody (65534)";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(content_of("locked.txt"), "keep");
+}
+
+TEST_F(PosixFilesTest, WriteOfNothingCutsTheFileAtItsPosition) {
+  const auto created = files.create(full("CUT.TXT"));
+  ASSERT_TRUE(created.ok());
+  const uint16_t h = created.value;
+  const std::string text = "hello world";
+  EXPECT_EQ(files.write(h, reinterpret_cast<const uint8_t*>(text.data()), 11).value, 11);
+  EXPECT_EQ(files.seek(h, 5, SeekFrom::start).value, 5u);
+  const auto cut = files.write(h, nullptr, 0);
+  EXPECT_TRUE(cut.ok());
+  EXPECT_EQ(cut.value, 0);
+  EXPECT_EQ(files.seek(h, 0, SeekFrom::end).value, 5u);
+  EXPECT_EQ(content_of("CUT.TXT"), "hello");
+  EXPECT_TRUE(files.close(h).ok());
+}
+
+TEST_F(PosixFilesTest, FullDiskGivesShortWritesAndRefusesNewEntries) {
+  fs::create_directory("disk");
+  const std::string big = full("DISK\\BIG.DAT");
+  const std::string disk = full("DISK\\");
+  const int status = run_with_tmpfs({dir_ + "/disk", 64 * 1024, "nr_inodes=8"}, [&] {
+    ChildChecks check;
+    PosixFiles files;
+    const auto created = files.create(big);
+    check.expect(created.ok(), "create on the empty disk");
+    if (!created.ok()) return check.status();
+    // 1000 does not divide the disk's size, so the last write stores part.
+    const std::vector<uint8_t> chunk(1000, 'x');
+    uint32_t stored = 0;
+    host::Result<uint16_t> written;
+    for (int i = 0; i < 200; ++i) {
+      written = files.write(created.value, chunk.data(), 1000);
+      if (!written.ok() || written.value < 1000) break;
+      stored += written.value;
+    }
+    check.expect(written.ok(), "a short write is no failure");
+    check.expect(written.value > 0 && written.value < 1000,
+                 "the last write stores part, stored " + std::to_string(written.value));
+    stored += written.value;
+    const auto again = files.write(created.value, chunk.data(), 1000);
+    check.expect(again.ok() && again.value == 0, "a write on the full disk stores nothing");
+    check.expect(files.seek(created.value, 0, SeekFrom::end).value == stored,
+                 "the file holds what was stored");
+    check.expect(files.close(created.value).ok(), "close");
+
+    host::Result<uint16_t> made;
+    for (int i = 0; i < 20; ++i) {
+      made = files.create(disk + "F" + std::to_string(i));
+      if (!made.ok()) break;
+      files.close(made.value);
+    }
+    check.expect(made.error == host::dos_error::access_denied && !made.critical,
+                 "create without a free entry gives 5, got " + std::to_string(made.error));
+    check.expect(files.extended_error() == host::dos_error::no_directory_entry,
+                 "extended error 82");
+    return check.status();
+  });
+  if (status == kChildCannotMount) GTEST_SKIP() << "the host refuses a mount namespace or tmpfs";
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(PosixFilesTest, ReadOnlyDiskIsAWriteProtectedCriticalError) {
+  fs::create_directory("disk");
+  const std::string path = full("DISK\\NEW.TXT");
+  const int status = run_with_tmpfs({dir_ + "/disk", 64 * 1024, "", true}, [&] {
+    ChildChecks check;
+    PosixFiles files;
+    const auto made = files.create(path);
+    check.expect(made.critical.has_value(), "a critical error");
+    if (!made.critical) return check.status();
+    check.expect(made.critical->condition == host::critical::write_protected, "write-protected");
+    check.expect(!made.critical->character_device, "on a disk");
+    return check.status();
+  });
+  if (status == kChildCannotMount) GTEST_SKIP() << "the host refuses a mount namespace or tmpfs";
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(PosixFilesTest, DevicesPipesAndFilesReportTheirInput) {
+  make_file("two.txt", "ab");
+  const auto file = files.open(full("TWO.TXT"), Access::read);
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(files.device_info(file.value).value & host::device_bit::character_device, 0);
+  EXPECT_TRUE(files.input_ready(file.value).value);
+  uint8_t buffer[4];
+  EXPECT_EQ(files.read(file.value, buffer, 4).value, 2);
+  EXPECT_FALSE(files.input_ready(file.value).value);
+  files.close(file.value);
+
+  const auto null = files.open("C:\\DEV\\NULL", Access::read_write);
+  ASSERT_TRUE(null.ok());
+  const auto info = files.device_info(null.value);
+  EXPECT_NE(info.value & host::device_bit::character_device, 0);
+  EXPECT_EQ(info.value & host::device_bit::console_input, 0);
+  EXPECT_TRUE(files.set_device_info(null.value, (info.value & 0xFF) | host::device_bit::raw).ok());
+  EXPECT_FALSE(files.input_ready(null.value).value);
+  EXPECT_TRUE(files.write(null.value, nullptr, 0).ok());  // nothing to cut on a device
+  files.close(null.value);
+
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(::write(ends[1], "z", 1), 1);
+  ::close(ends[1]);
+  const auto in = static_cast<uint16_t>(ends[0]);
+  EXPECT_TRUE(files.input_ready(in).value);
+  const auto position = files.seek(in, 0, SeekFrom::current);  // a pipe has no position
+  EXPECT_TRUE(position.ok());
+  EXPECT_EQ(position.value, 0u);
+  EXPECT_EQ(files.read(in, buffer, 4).value, 1);
+  EXPECT_FALSE(files.input_ready(in).value);  // the writer is gone and nothing is left
+  EXPECT_TRUE(files.close(in).ok());
+  EXPECT_EQ(files.close(in).error, host::dos_error::invalid_handle);
+}
+
+TEST_F(PosixFilesTest, DeviceFullIsAShortWrite) {
+  const auto full_device = files.open("C:\\dev\\full", Access::write);
+  ASSERT_TRUE(full_device.ok());
+  const uint8_t text[] = {'a', 'b'};
+  const auto written = files.write(full_device.value, text, 2);
+  EXPECT_TRUE(written.ok());
+  EXPECT_EQ(written.value, 0);
+  files.close(full_device.value);
+}
+
+// At any moment UTC+14 is a day or two ahead of UTC-12.
+TEST(PosixClockTest, TodayFollowsTz) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  posix::PosixClock clock;
+  setenv("TZ", "<+14>-14", 1);
+  tzset();
+  const host::Date east = clock.today();
+  setenv("TZ", "<-12>+12", 1);
+  tzset();
+  const host::Date west = clock.today();
+  if (old) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+  EXPECT_GE(east.year, 2024);
+  EXPECT_TRUE(std::tie(east.year, east.month, east.day) > std::tie(west.year, west.month, west.day))
+      << east.year << "-" << east.month << "-" << east.day;
+}
+
+}  // namespace
+}  // namespace pellix::testing

@@ -1,0 +1,89 @@
+#pragma once
+// The sequential text files: file numbers 1 to 255, one buffered record per open
+// file, opening for reading, writing or appending, the end-of-file test, and
+// closing. Every failure of the platform's file services becomes an error code here.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "host/files.h"
+#include "host/process.h"
+#include "textio/file_record.h"
+
+namespace pellix {
+
+class FileTable {
+ public:
+  // What next_character gives at the end of the data.
+  static constexpr int kEndOfData = -1;
+
+  FileTable(host::Files& files, const host::Process& process);
+  ~FileTable();
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+
+  // The smallest number from 1 up that no open file holds; 256 when all are held.
+  int lowest_free_number() const;
+  // `record_length` -1 gives the 512-byte buffer; a positive one sets the buffer size.
+  void open(std::string_view name, int number, int record_length, FileMode mode);
+  // -1 when no more data can be read from the file, 0 otherwise.
+  int end_of_file(int number);
+  // Closes each number in turn, passing over numbers not open; an empty list
+  // closes every open file.
+  void close(std::span<const int> numbers);
+  void close_all();
+  bool any_open() const;
+
+  // The open file under `number`, or null.
+  FileRecord* find(int number);
+
+  // Reading, for the field reader: a byte 0 to 255, or kEndOfData.
+  int next_character(FileRecord& file) {
+    if (!file.more_data) return kEndOfData;
+    if (file.buffer_position == file.buffered_count && !refill(file)) return kEndOfData;
+    const uint8_t byte = file.buffer[file.buffer_position++];
+    if (byte == kEndOfFileMark && !file.character_device) {
+      --file.buffer_position;
+      file.more_data = false;
+      return kEndOfData;
+    }
+    return byte;
+  }
+  // Makes the byte handed out last the next one again.
+  void put_back(FileRecord& file) { --file.buffer_position; }
+
+  // Writing, for the line writer's file target. begin_writing checks the number
+  // (52) and the mode (54).
+  FileRecord& begin_writing(int number);
+  void write_character(FileRecord& file, uint8_t byte) {
+    if (file.character_device && byte == kEndOfFileMark) return;
+    if (file.buffer_position == file.buffer_size) write_out(file);
+    file.buffer[file.buffer_position++] = byte;
+    if (byte == '\r') {
+      file.column = 0;
+    } else if (byte >= 32) {
+      ++file.column;
+    }
+  }
+  void write_text(FileRecord& file, std::string_view text);
+  void end_of_line(FileRecord& file);
+  // Ends the file's output statement: a character device is written out.
+  void end_statement(FileRecord& file);
+
+ private:
+  bool refill(FileRecord& file);
+  void write_out(FileRecord& file);
+  void close_record(FileRecord& file);
+  void release(FileRecord& file);
+  void position_for_appending(FileRecord& file);
+  [[noreturn]] void raise_for(const host::Outcome& outcome, const FileRecord& file);
+  uint16_t open_disk_file(const std::string& path, FileMode mode);
+
+  host::Files& files_;
+  const host::Process& process_;
+  std::array<std::unique_ptr<FileRecord>, kLastFileNumber + 1> records_;
+};
+
+}  // namespace pellix
