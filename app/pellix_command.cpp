@@ -1,0 +1,35 @@
+// pellix-command: the command interpreter that the POSIX machine offers as
+// COMSPEC. `/C LINE` carries out one command line; without it, a prompt.
+#include <signal.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "interpreter/dos_output.h"
+#include "interpreter/interpreter.h"
+#include "interpreter/invocation.h"
+#include "interpreter/prompt_loop.h"
+
+int main(int argc, char** argv) {
+  using namespace pellix::interpreter;
+  // A file size limit then fails the write, which the copy reports and cleans up
+  // after, instead of ending the program with the temporary still there.
+  signal(SIGXFSZ, SIG_IGN);
+  const Invocation invocation = read_invocation(std::vector<std::string>(argv + 1, argv + argc));
+  int status = 1;
+  switch (invocation.mode) {
+    case Invocation::Mode::one_line:
+      status = run_command_line(invocation.text, std::cout) == Ran::failed ? 1 : 0;
+      break;
+    case Invocation::Mode::prompt:
+      status = run_prompt_loop(std::cin, std::cout, isatty(STDIN_FILENO) == 0);
+      break;
+    case Invocation::Mode::invalid:
+      write_line(std::cout, "Invalid switch - " + invocation.text);
+      break;
+  }
+  std::cout.flush();
+  return status;
+}

@@ -1,0 +1,67 @@
+#include "interpreter/file_selection.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "host/posix/dos_path.h"
+#include "interpreter/command_error.h"
+#include "interpreter/dos_name.h"
+#include "interpreter/wildcard.h"
+
+namespace pellix::interpreter {
+
+namespace {
+
+bool is_directory(const std::string& host_path) {
+  struct stat st {};
+  return stat(host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string base_name(const std::string& host_path) {
+  const size_t slash = host_path.find_last_of('/');
+  return slash == host_path.npos ? host_path : host_path.substr(slash + 1);
+}
+
+Selection matching_entries(const DosName& parts, std::string_view dos_name) {
+  const posix::HostPath directory = posix::resolve_dos_path(parts.directory, false);
+  if (directory.error != 0 || !is_directory(directory.path)) {
+    return {Selection::Names::missing_directory, {}};
+  }
+  DIR* listing = opendir(directory.path.c_str());
+  if (listing == nullptr) throw CommandError(os_error_message(errno, dos_name));
+  Selection selection;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == ".." || !matches_wildcard(parts.last, name)) continue;
+    std::string host_path = directory.path + (directory.path.ends_with('/') ? "" : "/") + name;
+    // A link to a directory counts as a directory; a dangling link as a file.
+    if (is_directory(host_path)) continue;
+    selection.files.push_back({std::move(host_path), name, join_dos_name(parts.directory, name)});
+  }
+  closedir(listing);
+  std::sort(selection.files.begin(), selection.files.end(),
+            [](const SelectedFile& a, const SelectedFile& b) { return a.name < b.name; });
+  return selection;
+}
+
+}  // namespace
+
+Selection select_files(std::string_view dos_name) {
+  const DosName parts = split_dos_name(dos_name);
+  if (has_wildcards(parts.last)) return matching_entries(parts, dos_name);
+  const posix::HostPath found = posix::resolve_dos_path(dos_name, false);
+  if (found.error != 0) {
+    // The platform says 2 when only the last component is missing.
+    return {found.error == 2 ? Selection::Names::missing_file : Selection::Names::missing_directory,
+            {}};
+  }
+  if (is_directory(found.path)) return {Selection::Names::directory, {}};
+  Selection selection;
+  selection.files.push_back({found.path, base_name(found.path), std::string(dos_name)});
+  return selection;
+}
+
+}  // namespace pellix::interpreter

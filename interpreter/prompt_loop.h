@@ -1,0 +1,18 @@
+#pragma once
+// Without a command line to carry out, the interpreter reads command lines from
+// its input after a prompt of the current directory and `>` ("C:\HOME\X>"),
+// until EXIT or the end of the input.
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace pellix::interpreter {
+
+std::string prompt_text();
+
+// `echo_input` writes each line read after its prompt, as DOS does when the
+// input is not the keyboard, so the output reads like a session. Returns the
+// exit status, 0.
+int run_prompt_loop(std::istream& in, std::ostream& out, bool echo_input);
+
+}  // namespace pellix::interpreter

@@ -1,0 +1,47 @@
+#include "interpreter/wildcard.h"
+
+namespace pellix::interpreter {
+
+namespace {
+
+char fold(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Greedy matching that goes back to the last `*` on a mismatch: linear in
+// practice, and never exponential however many stars the pattern holds.
+bool matches(std::string_view pattern, std::string_view name) {
+  size_t p = 0;
+  size_t n = 0;
+  size_t star = std::string_view::npos;
+  size_t resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace
+
+bool has_wildcards(std::string_view text) {
+  return text.find_first_of("*?") != text.npos;
+}
+
+bool matches_wildcard(std::string_view pattern, std::string_view name) {
+  if (matches(pattern, name)) return true;
+  return pattern.ends_with(".*") && matches(pattern.substr(0, pattern.size() - 2), name);
+}
+
+}  // namespace pellix::interpreter
