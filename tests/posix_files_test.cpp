@@ -30,39 +30,11 @@ using host::Access;
 using host::SeekFrom;
 using posix::PosixFiles;
 
-class PosixFilesTest : public ::testing::Test {
+class PosixFilesTest : public WorkingDirectoryTest {
  protected:
-  void SetUp() override {
-    char cwd[PATH_MAX];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    old_cwd_ = cwd;
-    char name[] = "/tmp/pellix-files-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    // Searchable by anyone, so that a child running as nobody can reach its files.
-    ASSERT_EQ(chmod(name, 0755), 0);
-    ASSERT_EQ(chdir(name), 0);
-  }
-
-  void TearDown() override {
-    EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
   // The full path of `name` in the working directory, as the file layer makes it.
   static std::string full(const std::string& name) {
     return "C:\\" + posix::dos_current_directory().value() + "\\" + name;
-  }
-
-  static void make_file(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-  }
-
-  static std::string content_of(const fs::path& path) {
-    std::ostringstream out;
-    out << std::ifstream(path, std::ios::binary).rdbuf();
-    return out.str();
   }
 
   static std::vector<std::string> entries() {
@@ -91,8 +63,6 @@ class PosixFilesTest : public ::testing::Test {
   }
 
   PosixFiles files;
-  std::string old_cwd_;
-  std::string dir_;
 };
 
 TEST_F(PosixFilesTest, CurrentDirectoryIsTheWorkingDirectoryUpperCased) {

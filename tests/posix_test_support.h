@@ -5,6 +5,9 @@
 // never returns into the test framework, so a check inside the body counts its
 // failures (ChildChecks) and the parent checks the status.
 #include <grp.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -12,7 +15,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace pellix::testing {
@@ -104,5 +110,40 @@ inline int run_with_tmpfs(const Tmpfs& tmpfs, const std::function<int()>& body) 
       },
       body);
 }
+
+// A fresh temporary directory as the working directory of each test, searchable
+// by anyone so that a child running as nobody can reach its files.
+class WorkingDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    old_cwd_ = cwd;
+    char name[] = "/tmp/pellix-files-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    ASSERT_EQ(chmod(name, 0755), 0);
+    ASSERT_EQ(chdir(name), 0);
+  }
+
+  void TearDown() override {
+    EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  static void make_file(const std::filesystem::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+  }
+
+  static std::string content_of(const std::filesystem::path& path) {
+    std::ostringstream out;
+    out << std::ifstream(path, std::ios::binary).rdbuf();
+    return out.str();
+  }
+
+  std::string old_cwd_;
+  std::string dir_;
+};
 
 }  // namespace pellix::testing
