@@ -1,8 +1,11 @@
 #pragma once
-// Everything one run owns: the machine it runs on, the text screen, the line
-// writer and the run-wide state.
+// Everything one run owns: the machine it runs on, the text screen, the files,
+// the line writer, the field reader and the run-wide state.
 #include "host/machine.h"
 #include "rotation/run_state.h"
+#include "textio/field_reader.h"
+#include "textio/file_table.h"
+#include "textio/file_target.h"
 #include "textio/line_writer.h"
 #include "textio/screen_target.h"
 #include "textio/text_screen.h"
@@ -11,12 +14,21 @@ namespace pellix {
 
 struct RunContext {
   explicit RunContext(host::Machine& m)
-      : machine(m), screen(m.video, m.console), screen_target(screen), writer(screen_target) {}
+      : machine(m),
+        screen(m.video, m.console),
+        screen_target(screen),
+        writer(screen_target),
+        files(m.files, m.process),
+        file_target(files),
+        reader(files) {}
 
   host::Machine& machine;
   TextScreen screen;
   ScreenTarget screen_target;
   LineWriter writer;
+  FileTable files;
+  FileTarget file_target;
+  FieldReader reader;
   RunState state;
 };
 

@@ -4,6 +4,7 @@
 
 #include "rotation/program_end.h"
 #include "rotation/run_context.h"
+#include "rotation/settings_file.h"
 #include "textio/failure.h"
 
 namespace pellix {
@@ -27,9 +28,13 @@ void run_steps(RunContext& run) {
   out.write(title_line(), Separator::line_end);
   screen.set_window(2, 22);
 
+  run.state.settings_file_number = run.files.lowest_free_number();
+  read_settings(run);
+
   screen.place_cursor(3, 1);
   out.write("working", Separator::line_end);
   out.write("", Separator::line_end);
+  normalise_log_switch(run.state);
 
   screen.set_colours(7, 0);
 }

@@ -12,6 +12,7 @@ TEST(RunFrame, TitleWorkingAndColoursOnTheDisplay) {
   sim::SimMachine sim;
   sim.video.place_display_cursor({25, 1});
   for (int r = 1; r <= 25; ++r) sim.video.memory().fill_row(r, host::Cell{'#', 0x1F});
+  sim.files.add_file("C:\\PELLIX.CFG", "C:\\LIVE\r\nC:\\NEW\r\nOFF\r\n");
   auto m = sim.machine();
   RunContext context(m);
   run(context);
@@ -37,6 +38,7 @@ TEST(RunFrame, TitleWorkingAndColoursOnTheDisplay) {
 TEST(RunFrame, RedirectedOutputHoldsTheScreenText) {
   sim::SimMachine sim;
   sim.console.stdout_console = false;
+  sim.files.add_file("C:\\PELLIX.CFG", "C:\\LIVE\r\nC:\\NEW\r\nOFF\r\n");
   auto m = sim.machine();
   EXPECT_EQ(run(m), 0);
   EXPECT_EQ(sim.console.standard_output,

@@ -18,6 +18,7 @@ trap 'rm -rf "$work"' EXIT
 trap 'exit 2' INT TERM HUP
 cd "$work" || fail "cannot enter $work"
 
+printf 'LIVE\r\nNEW\r\nOFF\r\n' >pellix.CFG
 printf '   Orvelle%70s\r\nworking\r\n\r\n' '' >expected
 
 # Compares $work/out with the expected bytes; $1 names the case.

@@ -32,6 +32,7 @@ trap 'exit 2' INT TERM HUP
 # pane's output in order, so the new title means pellix's last byte has been drawn.
 # It then idles (bounded) so the pane stays as pellix left it.
 marker="pellix-ended-$$"
+printf 'LIVE\r\nNEW\r\nOFF\r\n' >"$work/pellix.CFG"
 cat >"$work/pane.sh" <<PANE
 cd '$work' || exit 1
 stty size >size
