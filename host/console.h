@@ -1,10 +1,21 @@
 #pragma once
 // The console services: what standard input and output are, direct console
-// output, and standard output for redirected screen text.
+// output, standard output for redirected screen text, the keys typed between the
+// system's steps, and the standard printer.
 #include <cstddef>
 #include <cstdint>
 
 namespace pellix::host {
+
+// What a key typed at the console means to the system.
+enum class Key : uint8_t {
+  none,          // nothing typed (or, when waiting, no more input to come)
+  ordinary,      // any other key
+  pause,         // the pause key (Ctrl-NumLock; Ctrl-S on a terminal)
+  printer_echo,  // Ctrl-PrtSc (Ctrl-P on a terminal)
+  break_key,     // Ctrl-Break (Ctrl-C on a terminal)
+  shift_lock,    // a shift, control, alternate, lock or insert key
+};
 
 class Console {
  public:
@@ -18,6 +29,15 @@ class Console {
   // and written out by flush_stdout.
   virtual bool write_stdout(const char* data, size_t size) = 0;
   virtual void flush_stdout() = 0;
+
+  // The next key typed at the console, without echo: Key::none at once when none
+  // is waiting, unless `wait`, which waits for one (and still gives Key::none when
+  // no key can ever come, as at the end of input).
+  virtual Key read_key(bool wait) = 0;
+  // Forgets the keys typed ahead.
+  virtual void discard_typeahead() = 0;
+  // One byte to the standard printer; false when it could not be written.
+  virtual bool print(uint8_t byte) = 0;
 };
 
 }  // namespace pellix::host

@@ -31,6 +31,12 @@ inline constexpr ErrorCode disk_not_ready = 71;
 inline constexpr ErrorCode disk_media_error = 72;
 inline constexpr ErrorCode path_file_access_error = 75;
 inline constexpr ErrorCode path_not_found = 76;
+// Internal failures and start-up conditions: never taken by the error trap.
+inline constexpr ErrorCode dos_memory_arena_error = 256;
+inline constexpr ErrorCode far_heap_corrupt = 257;
+inline constexpr ErrorCode out_of_memory_at_start = 258;
+inline constexpr ErrorCode requires_dos_2_10 = 259;
+inline constexpr ErrorCode dos_version_below_2 = 260;  // ends without a message
 }  // namespace code
 
 struct Failure {

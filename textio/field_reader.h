@@ -18,6 +18,8 @@ class FieldReader {
   void read_text_field(std::string& variable);
   // Ends the read statement; reads nothing.
   void end_read_statement();
+  // A failure dropped the read statement under way.
+  void abandon() { input_ = nullptr; }
 
  private:
   FileTable& files_;

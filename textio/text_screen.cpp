@@ -226,20 +226,64 @@ void TextScreen::display_char(uint8_t c) {
 }
 
 void TextScreen::write_char(uint8_t c) {
+  const char byte = static_cast<char>(c);
   if (redirected_) {
-    const char byte = static_cast<char>(c);
     redirected_write(std::string_view(&byte, 1));
     used_ = true;
+  } else {
+    first_operation();
+    hide_cursor();
+    display_char(c);
+    video_.touched();
+  }
+  if (printer_echo_) echo(std::string_view(&byte, 1));
+}
+
+void TextScreen::echo(std::string_view bytes) {
+  for (const char ch : bytes) {
+    const uint8_t c = static_cast<uint8_t>(ch);
+    if (!console_.print(c) || (c == 13 && !console_.print(10))) raise(code::device_io_error);
+  }
+}
+
+void TextScreen::report_line_end() {
+  used_ = true;
+  if (redirected_) {
+    console_.direct_output(13);
+    console_.direct_output(10);
     return;
   }
   first_operation();
-  hide_cursor();
-  display_char(c);
-  video_.touched();
+  if (row_ == bottom_ || row_ == rows_) {
+    row_ = bottom_;
+  } else if (row_ < rows_) {
+    ++row_;
+  }
+  column_ = 1;
+  sync_cursor();
+}
+
+void TextScreen::report_text(std::string_view text) {
+  used_ = true;
+  if (!redirected_) {
+    first_operation();
+    sync_cursor();
+  }
+  for (const char ch : text) console_.direct_output(static_cast<uint8_t>(ch));
+  if (redirected_) return;
+  // The teletype moved the display's cursor; the text screen follows it.
+  const host::CursorPos at = video_.cursor();
+  row_ = std::clamp(at.row, 1, rows_);
+  column_ = std::clamp(at.column, 1, width_);
 }
 
 void TextScreen::write_text(std::string_view text) {
   if (text.empty()) return;
+  if (printer_echo_) {
+    // The screen first, then the printer, byte by byte.
+    for (const char ch : text) write_char(static_cast<uint8_t>(ch));
+    return;
+  }
   if (redirected_) {
     redirected_write(text);
     used_ = true;

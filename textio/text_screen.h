@@ -33,6 +33,18 @@ class TextScreen {
   int current_column() const;
   int width() const { return width_; }
 
+  // Printer echo: every byte written to the screen also goes to the standard
+  // printer, a carriage return as CR LF; a failed printer write raises 57.
+  void set_printer_echo(bool on) { printer_echo_ = on; }
+  bool printer_echo() const { return printer_echo_; }
+
+  // The fatal report's own output: a line end that moves the cursor to column 1
+  // of the next row, or from the window's bottom row or the last row to column 1
+  // of the window's bottom row, without scrolling; and text through direct
+  // console output from the cursor.
+  void report_line_end();
+  void report_text(std::string_view text);
+
   void hand_over();
   void take_back();
   // What the end of the program leaves on the display.
@@ -56,6 +68,7 @@ class TextScreen {
   void scroll_window();
   void blank_rows(int first, int last);
   void redirected_write(std::string_view bytes);
+  void echo(std::string_view bytes);
   bool is_window_row(int row) const { return row >= top_ && row <= bottom_; }
 
   host::Video& video_;
@@ -73,6 +86,7 @@ class TextScreen {
   int border_ = 0;
   uint8_t attr_ = 0x07;  // text and fill attribute: always equal
   bool redirected_ = false;
+  bool printer_echo_ = false;
   uint8_t redirected_column_ = 1;
 
   host::Adapter adapter_;

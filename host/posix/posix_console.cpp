@@ -1,21 +1,83 @@
 #include "host/posix/posix_console.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
+#include <string_view>
+#include <utility>
 
 namespace pellix::posix {
 
 namespace {
+
+using host::Key;
+
 constexpr size_t kStdoutBuffer = 64 * 1024;
+
+constexpr uint8_t kEscape = 27;
+constexpr uint8_t kCtrlC = 3;
+constexpr uint8_t kCtrlP = 16;
+constexpr uint8_t kCtrlS = 19;
+
+// A terminal sends a key's sequence in one piece; the rest of one that is cut short
+// is waited for this long.
+constexpr int kRestOfSequenceMs = 100;
+// Longer sequences are no key; they end here.
+constexpr size_t kLongestSequence = 32;
+constexpr size_t kCutShort = static_cast<size_t>(-1);
+
+// The length of the escape sequence of an editing key at the start of `bytes`:
+// ESC [, parameter and intermediate bytes and a final byte, or ESC O and one byte.
+// 0 when `bytes` starts with no such sequence; kCutShort when it may be one whose
+// rest has not come yet.
+size_t sequence_length(std::string_view bytes) {
+  if (bytes.size() < 2 || static_cast<uint8_t>(bytes[0]) != kEscape) return 0;
+  const auto at = [&bytes](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+  if (bytes[1] == 'O') {
+    if (bytes.size() < 3) return kCutShort;
+    return at(2) >= 0x20 && at(2) <= 0x7E ? 3 : 2;
+  }
+  if (bytes[1] != '[') return 0;
+  for (size_t i = 2; i < bytes.size(); ++i) {
+    if (at(i) >= 0x40 && at(i) <= 0x7E) return i + 1;  // the final byte
+    if (at(i) < 0x20 || at(i) > 0x3F) return i;        // no part of a sequence
+    if (i + 1 == kLongestSequence) return kLongestSequence;
+  }
+  return kCutShort;
 }
 
+Key key_of(uint8_t byte) {
+  switch (byte) {
+    case kCtrlS:
+      return Key::pause;
+    case kCtrlP:
+      return Key::printer_echo;
+    case kCtrlC:
+      return Key::break_key;
+    default:
+      return Key::ordinary;
+  }
+}
+
+}  // namespace
+
 PosixConsole::PosixConsole(PosixVideo& video, int stdin_fd, int stdout_fd)
-    : video_(video), stdout_fd_(stdout_fd), stdin_console_(isatty(stdin_fd) == 1) {
+    : video_(video),
+      stdin_fd_(stdin_fd),
+      stdout_fd_(stdout_fd),
+      stdin_console_(isatty(stdin_fd) == 1) {
   buffer_.reserve(kStdoutBuffer);
 }
 
-PosixConsole::~PosixConsole() { flush_stdout(); }
+PosixConsole::~PosixConsole() {
+  flush_stdout();
+  close_printer();
+}
 
 void PosixConsole::direct_output(uint8_t byte) {
   if (video_.is_terminal()) {
@@ -60,6 +122,106 @@ bool PosixConsole::write_all(const char* data, size_t size) {
     }
   }
   return true;
+}
+
+Key PosixConsole::read_key(bool wait) {
+  if (!stdin_console_) return Key::none;
+  if (typed_.empty() && !wait && !look_due()) return Key::none;
+  if (typed_.empty() && !take_input(wait ? -1 : 0)) return Key::none;
+  if (static_cast<uint8_t>(typed_[0]) == kEscape) {
+    if (typed_.size() == 1) take_input(0);  // alone, it is the Escape key
+    size_t length = sequence_length(typed_);
+    while (length == kCutShort && take_input(kRestOfSequenceMs)) length = sequence_length(typed_);
+    if (length == kCutShort) length = typed_.size();
+    if (length > 0) {
+      typed_.erase(0, length);
+      return Key::shift_lock;
+    }
+  }
+  const auto byte = static_cast<uint8_t>(typed_[0]);
+  typed_.erase(0, 1);
+  return key_of(byte);
+}
+
+// The run looks at the keys before each of its steps, which on a large schedule is
+// millions of times a second: the terminal is asked at most every few
+// milliseconds, which no typist can tell from at once.
+bool PosixConsole::look_due() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  const int64_t ms = int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
+  if (ms - last_look_ms_ < look_every_ms_ && ms >= last_look_ms_) return false;
+  last_look_ms_ = ms;
+  return true;
+}
+
+// Appends what standard input holds within `timeout_ms` (-1: until something
+// comes) to the bytes typed. False when nothing came: nothing waiting, the end of
+// input, an error or a hang-up.
+bool PosixConsole::take_input(int timeout_ms) {
+  for (;;) {
+    pollfd watch{stdin_fd_, POLLIN, 0};
+    const int ready = poll(&watch, 1, timeout_ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (watch.revents & POLLIN) == 0) return false;
+    char chunk[256];
+    const ssize_t n = ::read(stdin_fd_, chunk, sizeof chunk);
+    if (n > 0) {
+      typed_.append(chunk, static_cast<size_t>(n));
+      return true;
+    }
+    // Someone else may have taken what was waiting.
+    const bool again = n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK);
+    if (!again || timeout_ms == 0) return false;
+  }
+}
+
+void PosixConsole::discard_typeahead() {
+  typed_.clear();
+  if (!stdin_console_) return;
+  // A background process group would otherwise be stopped by SIGTTOU.
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTTOU);
+  pthread_sigmask(SIG_BLOCK, &block, &old);
+  tcflush(stdin_fd_, TCIFLUSH);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+bool PosixConsole::print(uint8_t byte) {
+  if (printer_fd_ < 0 && !open_printer()) return false;
+  for (;;) {
+    const ssize_t n = ::write(printer_fd_, &byte, 1);
+    if (n == 1) return true;
+    if (n < 0 && errno == EINTR) continue;
+    close_printer();  // the next byte tries the device afresh
+    return false;
+  }
+}
+
+void PosixConsole::set_printer_path(std::string path) {
+  close_printer();
+  printer_path_ = std::move(path);
+}
+
+// Opened without waiting, so that a device or FIFO with nobody behind it fails at
+// once instead of holding the run; then written as a printer is, waiting for it.
+bool PosixConsole::open_printer() {
+  const int fd = ::open(printer_path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return false;
+  }
+  printer_fd_ = fd;
+  return true;
+}
+
+void PosixConsole::close_printer() {
+  if (printer_fd_ < 0) return;
+  ::close(printer_fd_);
+  printer_fd_ = -1;
 }
 
 }  // namespace pellix::posix

@@ -1,6 +1,8 @@
 #pragma once
 // The console on a POSIX host: standard output buffered when it is redirected,
-// direct console output through the display's teletype when the display is a terminal.
+// direct console output through the display's teletype when the display is a terminal,
+// the keys typed on a terminal standard input, and the printer device.
+#include <cstdint>
 #include <string>
 
 #include "host/console.h"
@@ -20,15 +22,34 @@ class PosixConsole final : public host::Console {
   void direct_output(uint8_t byte) override;
   bool write_stdout(const char* data, size_t size) override;
   void flush_stdout() override;
+  host::Key read_key(bool wait) override;
+  void discard_typeahead() override;
+  bool print(uint8_t byte) override;
+  // How often a look for keys that does not wait asks the terminal; 0: every time.
+  void set_key_look_interval_ms(int ms) { look_every_ms_ = ms; }
+
+  // The device the standard printer is (/dev/lp0 unless set); it is opened anew at
+  // the next byte printed.
+  void set_printer_path(std::string path);
 
  private:
   bool write_all(const char* data, size_t size);
+  bool take_input(int timeout_ms);
+  bool look_due();
+  bool open_printer();
+  void close_printer();
 
   PosixVideo& video_;
+  int stdin_fd_;
   int stdout_fd_;
   bool stdin_console_;
   std::string buffer_;
   bool failed_ = false;  // a write-out failed since the last write_stdout
+  int64_t look_every_ms_ = 5;
+  int64_t last_look_ms_ = INT64_MIN / 2;
+  std::string typed_;    // bytes read from standard input, not yet handed out as keys
+  std::string printer_path_ = "/dev/lp0";
+  int printer_fd_ = -1;  // open from the first byte printed until a write fails
 };
 
 }  // namespace pellix::posix

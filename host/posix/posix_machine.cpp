@@ -31,9 +31,11 @@ struct sigaction ignore_sigpipe() {
 PosixMachine::PosixMachine()
     : old_sigpipe_(ignore_sigpipe()),
       video_(STDOUT_FILENO, stdout_is_terminal_display(STDOUT_FILENO)),
-      console_(video_, STDIN_FILENO, STDOUT_FILENO) {}
+      console_(video_, STDIN_FILENO, STDOUT_FILENO),
+      process_(video_, console_, STDIN_FILENO, STDOUT_FILENO, old_sigpipe_.sa_handler == SIG_IGN) {}
 
 PosixMachine::~PosixMachine() {
+  process_.release();
   console_.flush_stdout();
   video_.release();
   sigaction(SIGPIPE, &old_sigpipe_, nullptr);

@@ -1,12 +1,83 @@
 #pragma once
-// The process services on a POSIX host.
+// The process services on a POSIX host: the host's environment, child programs
+// started with posix_spawn (their output through the display's teletype when the
+// display is a terminal), and the vector table, memory and break flag kept as data.
+// Two vectors reach the host: the keyboard vector puts a terminal on standard input
+// into key-watching mode, and the control-break vector makes SIGINT ignored.
+#include <signal.h>
+#include <termios.h>
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "host/posix/posix_console.h"
+#include "host/posix/posix_video.h"
 #include "host/process.h"
 
 namespace pellix::posix {
 
+// The interpreter installed beside the running program: `pellix-command` in the
+// directory of /proc/self/exe. Empty when the running program cannot be found.
+std::string installed_interpreter();
+
 class PosixProcess final : public host::Process {
  public:
+  // Children read `stdin_fd` and, when output is redirected, write `stdout_fd`; the
+  // terminal modes of `stdin_fd` and the SIGINT and SIGQUIT dispositions are taken
+  // as found now. `sigpipe_ignored_at_start` says whether SIGPIPE was ignored before
+  // the machine ignored it, so that children get the disposition the user had.
+  // `interpreter` names the COMSPEC entry added when the environment has none.
+  PosixProcess(PosixVideo& video, PosixConsole& console, int stdin_fd, int stdout_fd,
+               bool sigpipe_ignored_at_start, std::string interpreter = installed_interpreter());
+  ~PosixProcess() override;
+  PosixProcess(const PosixProcess&) = delete;
+  PosixProcess& operator=(const PosixProcess&) = delete;
+
   host::DosVersion version() const override;
+  std::vector<std::string> environment() override;
+  uint16_t execute(const std::string& path, const host::LoadRequest& request) override;
+  uint8_t parse_file_name(const std::string& text, size_t& position, uint8_t control,
+                          host::FileControlBlock& block) override;
+  uint32_t memory_block_size() override { return block_size_; }
+  host::MemoryOutcome resize_memory_block(uint32_t paragraphs) override;
+  uint16_t allocate_block(uint32_t paragraphs) override;
+  void free_block() override { small_block_ = 0; }
+  host::Vector get_vector(uint8_t number) override { return vectors_[number]; }
+  void set_vector(uint8_t number, host::Vector handler) override;
+  bool break_check() override { return break_check_; }
+  void set_break_check(bool on) override { break_check_ = on; }
+
+  // The vector a number holds before anyone sets it.
+  static host::Vector original_vector(uint8_t number) { return 0xF000'0000u | number << 8; }
+
+  // Gives the terminal modes and the SIGINT disposition found at start back,
+  // whatever the vectors hold. Runs at most once; the destructor calls it too.
+  void release();
+
+ private:
+  void watch_keys(bool on);
+  void ignore_break(bool on);
+  uint16_t spawn_and_wait(const std::string& host_path, const host::LoadRequest& request);
+  void relay_output(int fd);
+
+  PosixVideo& video_;
+  PosixConsole& console_;
+  int stdin_fd_;
+  int stdout_fd_;
+  std::string interpreter_;
+  std::optional<termios> modes_at_start_;  // when standard input is a terminal
+  struct sigaction sigint_at_start_ {};
+  struct sigaction sigquit_at_start_ {};
+  bool sigpipe_ignored_at_start_;
+  bool watching_keys_ = false;
+  bool ignoring_break_ = false;
+  bool released_ = false;
+
+  std::array<host::Vector, 256> vectors_{};
+  uint32_t block_size_;
+  uint32_t small_block_ = 0;
+  bool break_check_ = true;
 };
 
 }  // namespace pellix::posix

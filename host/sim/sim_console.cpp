@@ -8,4 +8,24 @@ bool SimConsole::write_stdout(const char* data, size_t size) {
   return true;
 }
 
+host::Key SimConsole::read_key(bool wait) {
+  if (wait) ++waits;
+  if (keys.empty()) return host::Key::none;
+  const host::Key key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
+void SimConsole::discard_typeahead() {
+  ++discards;
+  keys = std::move(keys_after_discard);
+  keys_after_discard.clear();
+}
+
+bool SimConsole::print(uint8_t byte) {
+  if (fail_printer) return false;
+  printer_output += static_cast<char>(byte);
+  return true;
+}
+
 }  // namespace pellix::sim

@@ -1,6 +1,8 @@
 #pragma once
-// The simulated console: whether standard input and output are the console, and
-// everything written through direct console output and to standard output.
+// The simulated console: whether standard input and output are the console,
+// everything written through direct console output, to standard output and to
+// the printer, and the keys a test has typed.
+#include <deque>
 #include <string>
 
 #include "host/console.h"
@@ -14,6 +16,9 @@ class SimConsole final : public host::Console {
   void direct_output(uint8_t byte) override { console_output += static_cast<char>(byte); }
   bool write_stdout(const char* data, size_t size) override;
   void flush_stdout() override { ++stdout_flushes; }
+  host::Key read_key(bool wait) override;
+  void discard_typeahead() override;
+  bool print(uint8_t byte) override;
 
   bool stdin_console = true;
   bool stdout_console = true;
@@ -21,6 +26,14 @@ class SimConsole final : public host::Console {
   std::string console_output;
   std::string standard_output;
   int stdout_flushes = 0;
+  // Keys typed ahead, read in turn; `keys_after_discard` are those typed after the
+  // type-ahead was discarded (what a waiting read then gets).
+  std::deque<host::Key> keys;
+  std::deque<host::Key> keys_after_discard;
+  int discards = 0;
+  int waits = 0;  // reads that waited
+  std::string printer_output;
+  bool fail_printer = false;
 };
 
 }  // namespace pellix::sim

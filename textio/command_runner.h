@@ -1,0 +1,45 @@
+#pragma once
+// The command runner: hands one command line to the command interpreter as a
+// child program, with the system stepped aside while it runs, and takes the
+// screen, the vectors and the memory back afterwards.
+#include <string>
+#include <string_view>
+
+#include "host/process.h"
+#include "textio/system_hooks.h"
+#include "textio/text_screen.h"
+
+namespace pellix {
+
+inline constexpr size_t kMaxCommandLine = 124;
+inline constexpr const char* kDefaultInterpreter = "\\COMMAND.COM";
+// What the system keeps of its memory block while a command runs: 64 KiB.
+inline constexpr uint32_t kParagraphsInUse = 0x1000;
+
+// The command tail of `command_line`: 5 when it is longer than 124 characters, or
+// when it holds a byte that an interpreter would take as redirection, a pipe or
+// the end of the line (a control byte other than the tab, or < > |).
+host::CommandTail command_tail(std::string_view command_line);
+
+// The value of the first entry that starts exactly with "COMSPEC=", or "\COMMAND.COM".
+std::string interpreter_path(const std::vector<std::string>& environment);
+
+class CommandRunner {
+ public:
+  CommandRunner(host::Process& process, SystemHooks& hooks, TextScreen& screen)
+      : process_(process), hooks_(hooks), screen_(screen) {}
+
+  // Runs the command line and returns once the child has ended.
+  void run(std::string_view command_line);
+
+ private:
+  host::LoadRequest load_request(const host::CommandTail& tail);
+  uint32_t shrink_memory();
+  void grow_memory(uint32_t given_back);
+
+  host::Process& process_;
+  SystemHooks& hooks_;
+  TextScreen& screen_;
+};
+
+}  // namespace pellix
