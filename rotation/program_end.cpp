@@ -1,16 +1,52 @@
 #include "rotation/program_end.h"
 
+#include "rotation/error_texts.h"
+#include "rotation/fatal_report.h"
+#include "rotation/run_step.h"
 #include "textio/failure.h"
 
 namespace pellix {
 
+namespace {
+
+// After a fatal report, on the console: a line end, the prompt, the type-ahead
+// discarded, one key waited for without echo, a line end.
+void closing_prompt(RunContext& run) {
+  host::Console& console = run.machine.console;
+  run.screen.report_line_end();
+  run.screen.report_text("Hit any key to return to system");
+  run.machine.video.flush();
+  console.discard_typeahead();
+  console.read_key(true);
+  run.screen.report_line_end();
+}
+
+bool prompt_wanted(RunContext& run) {
+  const ErrorCode code = run.trap.current;
+  return code != 0 && !is_start_up_condition(code) && run.machine.console.stdin_is_console() &&
+         run.machine.console.stdout_is_console();
+}
+
+}  // namespace
+
 void end_program(RunContext& run) {
-  try {
-    run.files.close_all();
-  } catch (const Failure&) {
-    // Until the error trap's fatal report takes it, a failed close ends quietly.
+  run.trap.in_trap = true;
+  // A failure while closing ends in the fatal report, and the end goes on with
+  // the files left: each failed close has released its file.
+  for (;;) {
+    try {
+      run.trap.place = place::close_files;
+      run.files.close_all();
+      break;
+    } catch (const Failure& failure) {
+      run.trap.current = failure.code;
+      run.writer.abandon_statement();
+      fatal_report(run, failure.code);
+    }
   }
+  if (prompt_wanted(run)) closing_prompt(run);
   run.screen.finish();
+  run.hooks.give_back();
   run.machine.console.flush_stdout();
 }
 

@@ -3,11 +3,14 @@
 // the line writer, the field reader and the run-wide state.
 #include "host/machine.h"
 #include "rotation/run_state.h"
+#include "rotation/trap_state.h"
+#include "textio/command_runner.h"
 #include "textio/field_reader.h"
 #include "textio/file_table.h"
 #include "textio/file_target.h"
 #include "textio/line_writer.h"
 #include "textio/screen_target.h"
+#include "textio/system_hooks.h"
 #include "textio/text_screen.h"
 
 namespace pellix {
@@ -20,7 +23,9 @@ struct RunContext {
         writer(screen_target),
         files(m.files, m.process),
         file_target(files),
-        reader(files) {}
+        reader(files),
+        hooks(m.process),
+        commands(m.process, hooks, screen) {}
 
   host::Machine& machine;
   TextScreen screen;
@@ -29,7 +34,10 @@ struct RunContext {
   FileTable files;
   FileTarget file_target;
   FieldReader reader;
+  SystemHooks hooks;
+  CommandRunner commands;
   RunState state;
+  TrapState trap;
 };
 
 }  // namespace pellix

@@ -2,7 +2,13 @@
 
 #include <string>
 
+#include "rotation/activity_log.h"
+#include "rotation/error_trap.h"
+#include "rotation/fatal_report.h"
 #include "rotation/program_end.h"
+#include "rotation/rotation_pass.h"
+#include "rotation/run_step.h"
+#include "rotation/start_up.h"
 #include "rotation/run_context.h"
 #include "rotation/settings_file.h"
 #include "textio/failure.h"
@@ -18,35 +24,59 @@ std::string title_line() {
   return line;
 }
 
+}  // namespace
+
 void run_steps(RunContext& run) {
   TextScreen& screen = run.screen;
   LineWriter& out = run.writer;
 
+  step(run, place::clear_screen);
   screen.clear();
+  step(run, place::title_line);
   screen.place_cursor(1, 1);
   screen.set_colours(0, 7);
   out.write(title_line(), Separator::line_end);
+  step(run, place::scrolling_window);
   screen.set_window(2, 22);
 
+  step(run, place::settings_number);
   run.state.settings_file_number = run.files.lowest_free_number();
+  step(run, place::read_settings);
   read_settings(run);
 
+  step(run, place::working);
   screen.place_cursor(3, 1);
   out.write("working", Separator::line_end);
   out.write("", Separator::line_end);
+  step(run, place::log_switch);
   normalise_log_switch(run.state);
 
+  step(run, place::open_log);
+  open_activity_log(run);
+  rotation_pass(run);
+  step(run, place::closing_line);
+  write_closing_line(run);
+  step(run, place::close_schedule);
+  close_schedule_file(run);
+  step(run, place::close_log);
+  close_activity_log(run);
+
+  step(run, place::restore_colours);
   screen.set_colours(7, 0);
 }
 
-}  // namespace
-
 void run(RunContext& context) {
-  try {
-    run_steps(context);
-  } catch (const Failure&) {
-    // Until the error trap takes failures, the run ends quietly.
-    context.writer.abandon_statement();
+  if (const ErrorCode condition = start_up(context)) {
+    context.trap.current = condition;
+    fatal_report(context, condition);
+  } else {
+    context.trap.installed = true;
+    try {
+      run_steps(context);
+      context.trap.current = 0;
+    } catch (const Failure& failure) {
+      take_failure(context, failure.code);
+    }
   }
   end_program(context);
 }

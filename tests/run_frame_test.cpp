@@ -13,6 +13,7 @@ TEST(RunFrame, TitleWorkingAndColoursOnTheDisplay) {
   sim.video.place_display_cursor({25, 1});
   for (int r = 1; r <= 25; ++r) sim.video.memory().fill_row(r, host::Cell{'#', 0x1F});
   sim.files.add_file("C:\\PELLIX.CFG", "C:\\LIVE\r\nC:\\NEW\r\nOFF\r\n");
+  sim.files.add_file("C:\\POST.DAT", "");
   auto m = sim.machine();
   RunContext context(m);
   run(context);
@@ -39,6 +40,7 @@ TEST(RunFrame, RedirectedOutputHoldsTheScreenText) {
   sim::SimMachine sim;
   sim.console.stdout_console = false;
   sim.files.add_file("C:\\PELLIX.CFG", "C:\\LIVE\r\nC:\\NEW\r\nOFF\r\n");
+  sim.files.add_file("C:\\POST.DAT", "");
   auto m = sim.machine();
   EXPECT_EQ(run(m), 0);
   EXPECT_EQ(sim.console.standard_output,

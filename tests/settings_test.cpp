@@ -94,7 +94,9 @@ TEST(SettingsRun, ShortSettingsFileShowsNoWorking) {
     RunContext context(m);
     run(context);
     EXPECT_EQ(sim.video.row_text(1).substr(0, 10), "   Orvelle");
-    EXPECT_EQ(sim.video.row_text(3), std::string(80, ' ')) << "settings file present: " << present;
+    for (int r = 2; r <= 25; ++r) {
+      EXPECT_NE(sim.video.row_text(r).substr(0, 8), "working ") << "row " << r;
+    }
     EXPECT_EQ(sim.files.open_handles(), 0u) << "the end closes every file";
   }
 }

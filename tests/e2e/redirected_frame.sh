@@ -19,6 +19,7 @@ trap 'exit 2' INT TERM HUP
 cd "$work" || fail "cannot enter $work"
 
 printf 'LIVE\r\nNEW\r\nOFF\r\n' >pellix.CFG
+: >post.dat
 printf '   Orvelle%70s\r\nworking\r\n\r\n' '' >expected
 
 # Compares $work/out with the expected bytes; $1 names the case.

@@ -33,6 +33,7 @@ trap 'exit 2' INT TERM HUP
 # It then idles (bounded) so the pane stays as pellix left it.
 marker="pellix-ended-$$"
 printf 'LIVE\r\nNEW\r\nOFF\r\n' >"$work/pellix.CFG"
+: >"$work/post.dat"
 cat >"$work/pane.sh" <<PANE
 cd '$work' || exit 1
 stty size >size

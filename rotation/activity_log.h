@@ -1,0 +1,20 @@
+#pragma once
+// The activity log: one dated account per run appended to "PELLIX.LOG" on file
+// number 3, written only when the log switch is "ON".
+#include "rotation/run_context.h"
+
+namespace pellix {
+
+inline constexpr const char* kActivityLogName = "PELLIX.LOG";
+inline constexpr int kActivityLogNumber = 3;
+
+// Opens the log for appending and writes the date line, when the switch is "ON".
+void open_activity_log(RunContext& run);
+// Five spaces and the command line.
+void write_entry_line(RunContext& run);
+// "     No changes today." when no command ran and the switch is "ON".
+void write_closing_line(RunContext& run);
+// Closes file number 3; nothing open there is no failure.
+void close_activity_log(RunContext& run);
+
+}  // namespace pellix

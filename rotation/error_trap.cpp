@@ -1,0 +1,66 @@
+#include "rotation/error_trap.h"
+
+#include <array>
+
+#include "rotation/date_text.h"
+#include "rotation/fatal_report.h"
+#include "rotation/run_step.h"
+
+namespace pellix {
+
+namespace {
+
+constexpr std::array<const char*, 3> kHintLines{
+    "Please run the Editor Program -- ", "I'm having trouble finding a file.",
+    "Refer the troubleshooting section in the docs!"};
+
+void error_trap_steps(RunContext& run) {
+  const ErrorCode code = run.trap.current;
+  LineWriter& out = run.writer;
+  step(run, place::open_report);
+  run.files.open(kErrorReportName, kErrorReportNumber, -1, FileMode::writing);
+  step(run, place::report_line);
+  select_output_file(out, run.file_target, kErrorReportNumber);
+  out.write(date_text(run.machine.clock), Separator::comma);
+  out.write(static_cast<int16_t>(code), Separator::line_end);
+  if (code == code::file_not_found) {
+    step(run, place::report_second_line);
+    select_output_file(out, run.file_target, kErrorReportNumber);
+    out.write("File Not Found.", Separator::line_end);
+  }
+  step(run, place::close_report);
+  const std::array numbers{kErrorReportNumber};
+  run.files.close(numbers);
+  if (code == code::file_not_found) {
+    step(run, place::hint_lines);
+    for (const char* line : kHintLines) out.write(line, Separator::line_end);
+  }
+}
+
+void leave_statements(RunContext& run) {
+  run.writer.abandon_statement();
+  run.reader.abandon();
+}
+
+}  // namespace
+
+void take_failure(RunContext& run, ErrorCode code) {
+  run.trap.current = code;
+  leave_statements(run);
+  const bool ordinary = code >= 1 && code <= 255;
+  if (!run.trap.installed || run.trap.in_trap || !ordinary) {
+    fatal_report(run, code);
+    return;
+  }
+  run.trap.in_trap = true;
+  try {
+    error_trap_steps(run);
+    run.trap.current = 0;
+  } catch (const Failure& failure) {
+    run.trap.current = failure.code;
+    leave_statements(run);
+    fatal_report(run, failure.code);
+  }
+}
+
+}  // namespace pellix

@@ -1,0 +1,16 @@
+#pragma once
+// The error trap: every failure of the run ends here. It writes the error report
+// file "pellix.err" on file number 5, shows three hint lines for a missing file,
+// and ends the program; a failure it cannot take ends in the fatal report.
+#include "rotation/run_context.h"
+
+namespace pellix {
+
+inline constexpr const char* kErrorReportName = "pellix.err";
+inline constexpr int kErrorReportNumber = 5;
+
+// A failure raised with `code` has left the run's steps: the statement under way
+// is ended, a read statement dropped, and the trap or the fatal report takes it.
+void take_failure(RunContext& run, ErrorCode code);
+
+}  // namespace pellix

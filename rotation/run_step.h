@@ -1,0 +1,46 @@
+#pragma once
+// The steps of the run's own logic. Before each one the run notes where it is
+// (the failure place the fatal report shows) and looks at the keys typed since
+// the last step: the pause key holds the run, the printer-echo key switches echo.
+#include <cstdint>
+
+#include "rotation/run_context.h"
+
+namespace pellix {
+
+// Where each step of the run's own logic stands: stable, so the same failure
+// always shows the same place.
+namespace place {
+inline constexpr uint16_t clear_screen = 0x0010;
+inline constexpr uint16_t title_line = 0x0020;
+inline constexpr uint16_t scrolling_window = 0x0030;
+inline constexpr uint16_t settings_number = 0x0040;
+inline constexpr uint16_t read_settings = 0x0050;
+inline constexpr uint16_t working = 0x0060;
+inline constexpr uint16_t log_switch = 0x0070;
+inline constexpr uint16_t open_log = 0x0080;
+inline constexpr uint16_t open_schedule = 0x0090;
+inline constexpr uint16_t end_of_schedule = 0x00A0;
+inline constexpr uint16_t read_record = 0x00B0;
+inline constexpr uint16_t echo_record = 0x00C0;
+inline constexpr uint16_t copy_command = 0x00D0;
+inline constexpr uint16_t delete_command = 0x00E0;
+inline constexpr uint16_t entry_line = 0x00F0;
+inline constexpr uint16_t closing_line = 0x0100;
+inline constexpr uint16_t close_schedule = 0x0110;
+inline constexpr uint16_t close_log = 0x0120;
+inline constexpr uint16_t restore_colours = 0x0130;
+inline constexpr uint16_t open_report = 0x0140;
+inline constexpr uint16_t report_line = 0x0150;
+inline constexpr uint16_t report_second_line = 0x0160;
+inline constexpr uint16_t close_report = 0x0170;
+inline constexpr uint16_t hint_lines = 0x0180;
+inline constexpr uint16_t close_files = 0x0190;
+}  // namespace place
+
+// The segment of the run's own logic, shown before the place.
+inline constexpr uint16_t kModuleSegment = 0x1A2F;
+
+void step(RunContext& run, uint16_t where);
+
+}  // namespace pellix
