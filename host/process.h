@@ -107,6 +107,10 @@ class Process {
 
   virtual bool break_check() = 0;
   virtual void set_break_check(bool on) = 0;
+
+  // Whether the host has asked the program to stop (on POSIX: SIGTERM or SIGHUP,
+  // from a shutdown, a closed terminal or a scheduler's time limit).
+  virtual bool stop_requested() = 0;
 };
 
 }  // namespace pellix::host

@@ -47,6 +47,8 @@ class PosixProcess final : public host::Process {
   void set_vector(uint8_t number, host::Vector handler) override;
   bool break_check() override { return break_check_; }
   void set_break_check(bool on) override { break_check_ = on; }
+  // TEMPORARY until SIGTERM and SIGHUP are caught: nothing asks to stop yet.
+  bool stop_requested() override { return false; }
 
   // The vector a number holds before anyone sets it.
   static host::Vector original_vector(uint8_t number) { return 0xF000'0000u | number << 8; }

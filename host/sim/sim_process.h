@@ -101,6 +101,10 @@ class SimProcess final : public host::Process {
   void set_vector(uint8_t number, host::Vector handler) override;
   bool break_check() override;
   void set_break_check(bool on) override;
+  bool stop_requested() override { return stop_after >= 0 && ++stop_looks_ > stop_after; }
+
+  // The host asks the program to stop after this many looks (-1: never).
+  int stop_after = -1;
 
  private:
   struct Fault {
@@ -120,6 +124,7 @@ class SimProcess final : public host::Process {
   std::vector<Execution> executed_;
   std::array<host::Vector, 256> vectors_{};
   bool break_check_ = true;
+  int stop_looks_ = 0;
   mutable std::vector<std::string> trace_;
 };
 
