@@ -5,7 +5,11 @@
 # run left: the live directory and the activity log.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# The build's pellix, else an installed one on the PATH; PELLIX names another.
 pellix=${PELLIX:-$here/../build/pellix}
+if [[ -z ${PELLIX:-} && ! -x $pellix ]] && command -v pellix >/dev/null; then
+  pellix=$(command -v pellix)
+fi
 [[ -x $pellix ]] || { echo "run-example: build pellix first ($pellix)" >&2; exit 1; }
 
 demo=$here/demo

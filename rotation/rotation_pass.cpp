@@ -58,11 +58,11 @@ void rotation_pass(RunContext& run) {
     step(run, place::echo_record);
     echo_record(run);
     step(run, place::copy_command);
-    if (date_text(run.machine.clock) == run.state.copy_date) {
+    if (is_date_text(run.machine.clock, run.state.copy_date)) {
       run_command(run, copy_command_line(run.state));
     }
     step(run, place::delete_command);
-    if (date_text(run.machine.clock) == run.state.delete_date) {
+    if (is_date_text(run.machine.clock, run.state.delete_date)) {
       run_command(run, delete_command_line(run.state));
     }
     step(run, place::entry_line);

@@ -76,6 +76,12 @@ void run(RunContext& context) {
       context.trap.current = 0;
     } catch (const Failure& failure) {
       take_failure(context, failure.code);
+    } catch (const StopRequested&) {
+      // Nothing failed: the run ends where it was, as a run that did not fail.
+      // Steps begin only between statements; whatever was under way is dropped.
+      context.writer.abandon_statement();
+      context.reader.abandon();
+      context.trap.current = 0;
     }
   }
   end_program(context);

@@ -1,5 +1,7 @@
 #include "rotation/run_step.h"
 
+#include "rotation/settings_file.h"
+
 namespace pellix {
 
 namespace {
@@ -10,10 +12,20 @@ void switch_printer_echo(RunContext& run) {
   run.screen.set_printer_echo(!run.screen.printer_echo());
 }
 
-// Holds the run until an ordinary key; shift, lock and insert keys do not end it.
+bool stop_wanted(RunContext& run) {
+  return !run.trap.in_trap && run.machine.process.stop_requested();
+}
+
+// A command has run whose entry line the log does not hold yet.
+bool entry_owed(const RunContext& run) {
+  return run.state.change_state == 1 && log_is_on(run.state);
+}
+
+// Holds the run until an ordinary key; shift, lock and insert keys do not end it,
+// a stop request does.
 void pause(RunContext& run) {
   run.machine.video.flush();
-  for (;;) {
+  while (!stop_wanted(run)) {
     const Key key = run.machine.console.read_key(true);
     if (key == Key::none || key == Key::ordinary) return;
     if (key == Key::printer_echo) switch_printer_echo(run);
@@ -36,6 +48,10 @@ void step(RunContext& run, uint16_t where) {
         break;
     }
   }
+  // A command that has run is logged before the run stops, so that the log
+  // accounts for every change made: the stop waits at most for the rest of the
+  // record (its delete command, when due, and its entry line).
+  if (!entry_owed(run) && stop_wanted(run)) throw StopRequested{};
 }
 
 }  // namespace pellix

@@ -1,7 +1,8 @@
 #pragma once
 // The steps of the run's own logic. Before each one the run notes where it is
-// (the failure place the fatal report shows) and looks at the keys typed since
-// the last step: the pause key holds the run, the printer-echo key switches echo.
+// (the failure place the fatal report shows), looks at the keys typed since the
+// last step (the pause key holds the run, the printer-echo key switches echo), and
+// asks whether the host wants the program to stop.
 #include <cstdint>
 
 #include "rotation/run_context.h"
@@ -41,6 +42,14 @@ inline constexpr uint16_t close_files = 0x0190;
 // The segment of the run's own logic, shown before the place.
 inline constexpr uint16_t kModuleSegment = 0x1A2F;
 
+// The host asked the program to stop: the run's steps are left and the program
+// ends as after a run that did not fail. Of its own type, not a Failure, so that
+// no error trap or failure handler takes it.
+struct StopRequested {};
+
+// Throws StopRequested when the host has asked to stop, except while the error
+// trap's steps run (a trap under way is finished, and the program ends after it)
+// and while a command that has run still waits for its entry line in the log.
 void step(RunContext& run, uint16_t where);
 
 }  // namespace pellix

@@ -1,0 +1,980 @@
+// The fault-injection sweep over whole runs on the simulated machine. Each
+// representative run is first made without faults, noting every platform call it
+// makes together with where the run stood at that call (starting, armed, inside the
+// error trap, ending), its failure place and the activity log as written so far.
+// Then the run is made again once for every call and every fault that call can
+// meet, with that one call failing, and each such run must end as its failure
+// decides: one report of the right kind and code, every log line written before the
+// fault kept, nothing of the machine left taken, and no loop spinning.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "host/sim/sim_machine.h"
+#include "rotation/run_driver.h"
+#include "rotation/run_step.h"
+
+namespace pellix::testing {
+namespace {
+
+using host::Access;
+using host::Outcome;
+using host::Result;
+using sim::Call;
+using sim::ProcessCall;
+
+constexpr host::Date kToday{2026, 12, 22};
+const std::string kDate = "12-22-2026";
+const std::string kOther = "01-05-1995";
+const std::string kLog = "C:\\PELLIX.LOG";
+const std::string kReport = "C:\\PELLIX.ERR";
+const std::string kHint = "Please run the Editor Program --";
+const std::string kPrompt = "Hit any key to return to system";
+constexpr int kLogNumber = 3;
+
+// ---- The watched machine ----
+
+// Thrown by a watched service when a run has made more calls than its budget.
+struct Spin {};
+
+enum class Phase { starting, armed, trap, ending };
+
+const char* phase_name(Phase p) {
+  switch (p) {
+    case Phase::starting:
+      return "starting";
+    case Phase::armed:
+      return "armed";
+    case Phase::trap:
+      return "in the trap";
+    case Phase::ending:
+      return "ending";
+  }
+  return "?";
+}
+
+// Where the run stood at one call of the fault-free run.
+struct Moment {
+  Phase phase = Phase::starting;
+  uint16_t place = 0;
+  std::string log_file;   // the log's bytes on the disk
+  std::string in_flight;  // a write-out of the log: the bytes it carries
+  std::string log;        // the log as the system has written it: all of the above and its buffer
+};
+
+struct FileCall {
+  Call kind;
+  std::string line;  // its trace line
+  Moment at;
+  uint16_t count = 0;            // a write's count
+  bool on_log = false;           // a write or close of the log's handle
+  bool refused = false;          // what it gave without a fault
+  Access access = Access::read;  // an open; a create: that of the open before it
+  bool again = false;            // the open that follows a creation and its close
+  int nth = 0;                   // among all calls that can fail, from 1
+  int nth_with_bytes = 0;        // a write carrying bytes: among those, from 1
+};
+
+struct ProcessCallSeen {
+  ProcessCall kind;
+  std::string line;
+  Moment at;
+  int nth = 0;  // among the calls of its kind, from 1; resizes: two at the start, two a command
+};
+
+// Notes the fault-free run's calls; looks at the run's own state to place them.
+class Recorder {
+ public:
+  Recorder(sim::SimMachine& sim, RunContext& run) : sim_(sim), run_(run) {}
+
+  void before_file(Call kind, uint16_t handle, const uint8_t* data, uint16_t count) {
+    const FileRecord* log = log_record();
+    const bool on_log =
+        log && log->handle == handle && (kind == Call::write || kind == Call::close);
+    FileCall c{kind, "", moment(on_log && kind == Call::write ? data : nullptr, count), count};
+    c.on_log = on_log;
+    c.nth = static_cast<int>(files.size()) + 1;
+    if (kind == Call::write && count > 0) c.nth_with_bytes = ++writes_with_bytes_;
+    const size_t n = files.size();
+    c.again = kind == Call::open && n >= 2 && files[n - 1].kind == Call::close &&
+              files[n - 2].kind == Call::create;
+    files.push_back(c);
+  }
+  void after_file(const std::string& line, bool refused) {
+    files.back().line = line;
+    files.back().refused = refused;
+  }
+  void access(Access a) {
+    if (files.back().kind == Call::open) last_open_ = a;
+    files.back().access = last_open_;
+  }
+  void before_process(ProcessCall kind) {
+    processes.push_back(ProcessCallSeen{kind, "", moment(nullptr, 0), ++seen_[kind]});
+  }
+  void after_process(const std::string& line) { processes.back().line = line; }
+
+  std::vector<FileCall> files;
+  std::vector<ProcessCallSeen> processes;
+
+ private:
+  const FileRecord* log_record() const { return run_.files.find(kLogNumber); }
+  Moment moment(const uint8_t* data, uint16_t count) const {
+    Moment m;
+    const TrapState& t = run_.trap;
+    m.phase = !t.in_trap ? (t.installed ? Phase::armed : Phase::starting)
+                         : (t.place == place::close_files ? Phase::ending : Phase::trap);
+    m.place = t.place;
+    if (sim_.files.exists(kLog)) m.log_file = sim_.files.file_bytes(kLog);
+    if (data) m.in_flight.assign(reinterpret_cast<const char*>(data), count);
+    m.log = m.log_file + m.in_flight;
+    // While the log is written its buffer holds what has not reached the disk;
+    // while an opening for appending reads the log's tail, it holds that tail.
+    const FileRecord* log = log_record();
+    if (log && log->mode != FileMode::reading && log->buffered_count == 0) {
+      m.log.append(log->buffer.begin(), log->buffer.begin() + log->buffer_position);
+    }
+    return m;
+  }
+
+  sim::SimMachine& sim_;
+  RunContext& run_;
+  int writes_with_bytes_ = 0;
+  Access last_open_ = Access::read;
+  std::map<ProcessCall, int> seen_;
+};
+
+// Counts every call of the services it wraps against a budget.
+struct Watch {
+  uint64_t budget = UINT64_MAX;
+  uint64_t calls = 0;
+  Recorder* recorder = nullptr;
+  void tick() {
+    if (++calls > budget) throw Spin{};
+  }
+};
+
+class WatchedFiles final : public host::Files {
+ public:
+  WatchedFiles(sim::SimFiles& files, Watch& watch) : f_(files), w_(watch) {}
+
+  uint8_t current_drive() override {
+    w_.tick();
+    return f_.current_drive();
+  }
+  Result<std::string> current_directory(uint8_t drive) override {
+    return seen(Call::current_directory, 0, [&] { return f_.current_directory(drive); });
+  }
+  Result<uint16_t> open(const std::string& path, Access access) override {
+    return seen(
+        Call::open, 0, [&] { return f_.open(path, access); }, nullptr, 0, access);
+  }
+  Result<uint16_t> create(const std::string& path) override {
+    return seen(
+        Call::create, 0, [&] { return f_.create(path); }, nullptr, 0, Access::read);
+  }
+  Outcome close(uint16_t handle) override {
+    return seen(Call::close, handle, [&] { return f_.close(handle); });
+  }
+  Result<uint16_t> read(uint16_t handle, uint8_t* buffer, uint16_t count) override {
+    return seen(Call::read, handle, [&] { return f_.read(handle, buffer, count); });
+  }
+  Result<uint16_t> write(uint16_t handle, const uint8_t* buffer, uint16_t count) override {
+    return seen(
+        Call::write, handle, [&] { return f_.write(handle, buffer, count); }, buffer, count);
+  }
+  Result<uint32_t> seek(uint16_t handle, int32_t offset, host::SeekFrom from) override {
+    return seen(Call::seek, handle, [&] { return f_.seek(handle, offset, from); });
+  }
+  Result<uint16_t> device_info(uint16_t handle) override {
+    return seen(Call::device_info, handle, [&] { return f_.device_info(handle); });
+  }
+  Outcome set_device_info(uint16_t handle, uint16_t word) override {
+    return seen(Call::set_device_info, handle, [&] { return f_.set_device_info(handle, word); });
+  }
+  Result<bool> input_ready(uint16_t handle) override {
+    return seen(Call::input_ready, handle, [&] { return f_.input_ready(handle); });
+  }
+  uint16_t extended_error() override {
+    w_.tick();
+    return f_.extended_error();
+  }
+  void disk_reset() override {
+    w_.tick();
+    f_.disk_reset();
+  }
+
+ private:
+  template <class F>
+  auto seen(Call kind, uint16_t handle, F&& call, const uint8_t* data = nullptr, uint16_t count = 0,
+            std::optional<Access> access = {}) -> decltype(call()) {
+    w_.tick();
+    if (w_.recorder) {
+      w_.recorder->before_file(kind, handle, data, count);
+      if (access) w_.recorder->access(*access);
+    }
+    auto result = call();
+    if (w_.recorder) w_.recorder->after_file(f_.trace().back(), !result.ok());
+    return result;
+  }
+
+  sim::SimFiles& f_;
+  Watch& w_;
+};
+
+class WatchedProcess final : public host::Process {
+ public:
+  WatchedProcess(sim::SimProcess& process, Watch& watch) : p_(process), w_(watch) {}
+
+  host::DosVersion version() const override {
+    w_.tick();
+    return p_.version();
+  }
+  std::vector<std::string> environment() override {
+    w_.tick();
+    return p_.environment();
+  }
+  uint16_t execute(const std::string& path, const host::LoadRequest& request) override {
+    return seen(ProcessCall::execute, [&] { return p_.execute(path, request); });
+  }
+  uint8_t parse_file_name(const std::string& text, size_t& position, uint8_t control,
+                          host::FileControlBlock& block) override {
+    w_.tick();
+    return p_.parse_file_name(text, position, control, block);
+  }
+  uint32_t memory_block_size() override {
+    w_.tick();
+    return p_.memory_block_size();
+  }
+  host::MemoryOutcome resize_memory_block(uint32_t paragraphs) override {
+    return seen(ProcessCall::resize, [&] { return p_.resize_memory_block(paragraphs); });
+  }
+  uint16_t allocate_block(uint32_t paragraphs) override {
+    return seen(ProcessCall::allocate, [&] { return p_.allocate_block(paragraphs); });
+  }
+  void free_block() override {
+    w_.tick();
+    p_.free_block();
+  }
+  host::Vector get_vector(uint8_t number) override {
+    w_.tick();
+    return p_.get_vector(number);
+  }
+  void set_vector(uint8_t number, host::Vector handler) override {
+    w_.tick();
+    p_.set_vector(number, handler);
+  }
+  bool break_check() override {
+    w_.tick();
+    return p_.break_check();
+  }
+  void set_break_check(bool on) override {
+    w_.tick();
+    p_.set_break_check(on);
+  }
+  bool stop_requested() override {
+    w_.tick();
+    return p_.stop_requested();
+  }
+
+ private:
+  template <class F>
+  auto seen(ProcessCall kind, F&& call) -> decltype(call()) {
+    w_.tick();
+    if (w_.recorder) w_.recorder->before_process(kind);
+    auto result = call();
+    if (w_.recorder) w_.recorder->after_process(p_.trace().back());
+    return result;
+  }
+
+  sim::SimProcess& p_;
+  Watch& w_;
+};
+
+class WatchedConsole final : public host::Console {
+ public:
+  WatchedConsole(sim::SimConsole& console, Watch& watch) : c_(console), w_(watch) {}
+
+  bool stdin_is_console() const override { return c_.stdin_is_console(); }
+  bool stdout_is_console() const override { return c_.stdout_is_console(); }
+  void direct_output(uint8_t byte) override {
+    w_.tick();
+    c_.direct_output(byte);
+  }
+  bool write_stdout(const char* data, size_t size) override {
+    w_.tick();
+    return c_.write_stdout(data, size);
+  }
+  void flush_stdout() override { c_.flush_stdout(); }
+  host::Key read_key(bool wait) override {
+    w_.tick();
+    return c_.read_key(wait);
+  }
+  void discard_typeahead() override {
+    w_.tick();
+    c_.discard_typeahead();
+  }
+  bool print(uint8_t byte) override {
+    w_.tick();
+    return c_.print(byte);
+  }
+
+ private:
+  sim::SimConsole& c_;
+  Watch& w_;
+};
+
+// One whole run on `sim` through the watched services; false when it spun.
+bool watched_run(sim::SimMachine& sim, Watch& watch,
+                 const std::function<void(RunContext&)>& before = {}) {
+  WatchedFiles files(sim.files, watch);
+  WatchedProcess process(sim.process, watch);
+  WatchedConsole console(sim.console, watch);
+  host::Machine machine{sim.video, console, files, process, sim.clock};
+  RunContext context(machine);
+  if (before) before(context);
+  try {
+    run(context);
+  } catch (const Spin&) {
+    return false;
+  }
+  return true;
+}
+
+// ---- The representative runs ----
+
+std::string record(const std::string& copy, const std::string& del, const std::string& source,
+                   const std::string& destination) {
+  return copy + "," + del + "," + source + "," + destination + "\r\n";
+}
+
+std::string long_name(char letter) {
+  return std::string(45, letter) + ".SCR";
+}
+
+struct Scenario {
+  const char* name;
+  std::function<void(sim::SimMachine&)> set_up;
+  ErrorCode fails_with = 0;  // the fault-free run's failure, or 0
+  int log_write_outs = 0;    // the fault-free run's writes of the log
+};
+
+void common(sim::SimMachine& sim, const std::string& log_switch) {
+  sim.clock.set_date(kToday);
+  sim.process.set_memory(0x9800, 0x9000);
+  sim.files.add_directory("C:\\LIVE");
+  sim.files.add_directory("C:\\NEW");
+  sim.files.add_file("C:\\PELLIX.CFG", "C:\\LIVE\r\nC:\\NEW\r\n" + log_switch + "\r\n");
+}
+
+const std::string kEarlier = "12-21-2026\r\n     No changes today.\r\n";
+
+// Log on, six of seven records due, one with both dates: seven commands. The account is
+// longer than a file buffer, so the log is written out during the pass too, and
+// the earlier accounts fill more than the stretch an opening for appending reads.
+const Scenario kLogOn{
+    "log on, records due",
+    [](sim::SimMachine& sim) {
+      common(sim, "ON");
+      sim.files.add_file(kLog, kEarlier + kEarlier + kEarlier + kEarlier);
+      sim.files.add_file("C:\\POST.DAT", record(kDate, kOther, long_name('A'), long_name('B')) +
+                                             record(kOther, kOther, "X.SCR", "Y.SCR") +
+                                             record(kDate, kDate, "C.SCR", "D.SCR") +
+                                             record(kOther, kDate, "E.SCR", long_name('F')) +
+                                             record(kDate, kOther, long_name('G'), long_name('H')) +
+                                             record(kDate, kOther, long_name('I'), long_name('J')) +
+                                             record(kDate, kOther, long_name('K'), long_name('L')));
+    },
+    0, 2};
+const Scenario kLogOff{"log off", [](sim::SimMachine& sim) {
+                         common(sim, "off");
+                         sim.files.add_file("C:\\POST.DAT",
+                                            record(kDate, kOther, "A.SCR", "B.SCR") +
+                                                record(kOther, kOther, "C.SCR", "D.SCR"));
+                       }};
+// No log and no report yet: both are created.
+const Scenario kMissingSchedule{"missing schedule", [](sim::SimMachine& sim) { common(sim, "ON"); },
+                                53, 1};
+// The same with standard output redirected: the screen text and the fatal report
+// go there, and no prompt waits.
+const Scenario kRedirected{"missing schedule, output redirected",
+                           [](sim::SimMachine& sim) {
+                             common(sim, "ON");
+                             sim.console.stdout_console = false;
+                           },
+                           53, 1};
+// A command, then a record cut short: 62 replaces an old report.
+const Scenario kCutRecord{"schedule ends inside a record",
+                          [](sim::SimMachine& sim) {
+                            common(sim, "ON");
+                            sim.files.add_file(kLog, kEarlier);
+                            sim.files.add_file(kReport, kOther + "     53 \r\nFile Not Found.\r\n");
+                            sim.files.add_file("C:\\POST.DAT",
+                                               record(kDate, kOther, "A.SCR", "B.SCR") + kDate +
+                                                   "," + kOther + ",C.SCR\r\n");
+                          },
+                          62, 1};
+
+// ---- What a run leaves ----
+
+struct Left {
+  std::optional<std::string> log;
+  std::optional<std::string> report;
+  std::string console;
+  int waits = 0;
+  int discards = 0;
+  bool hints = false;
+  size_t executed = 0;
+  std::string machine;  // what is left taken, or empty
+};
+
+std::optional<std::string> file_or_none(const sim::SimFiles& files, const std::string& path) {
+  if (!files.exists(path)) return std::nullopt;
+  return files.file_bytes(path);
+}
+
+Left left_by(const sim::SimMachine& sim, bool handles_may_stay) {
+  Left l;
+  l.log = file_or_none(sim.files, kLog);
+  l.report = file_or_none(sim.files, kReport);
+  l.console = sim.console.console_output;
+  l.waits = sim.console.waits;
+  l.discards = sim.console.discards;
+  for (int r = 1; r <= 25; ++r) {
+    if (sim.video.row_text(r).rfind(kHint, 0) == 0) l.hints = true;
+  }
+  if (sim.console.standard_output.find("\r\n" + kHint) != std::string::npos) l.hints = true;
+  l.executed = sim.process.executed().size();
+  if (!sim.process.replaced_vectors().empty()) l.machine += " a vector left replaced;";
+  if (!sim.process.break_on()) l.machine += " the break setting not given back;";
+  if (!sim.video.cursor_visible()) l.machine += " the cursor left hidden;";
+  if (!handles_may_stay && sim.files.open_handles() != 0) l.machine += " a file handle left open;";
+  return l;
+}
+
+std::string show(const std::optional<std::string>& bytes) {
+  if (!bytes) return "<none>";
+  std::string s;
+  for (const char c : *bytes) {
+    if (c == '\r') {
+      s += "\\r";
+    } else if (c == '\n') {
+      s += "\\n";
+    } else {
+      s += c;
+    }
+  }
+  return "\"" + s + "\"";
+}
+
+// ---- The faults and what each must lead to ----
+
+enum class FaultClass {
+  error_5,          // access denied, extended error 5
+  error_2,          // file not found
+  error_4,          // too many open files
+  not_ready,        // critical: a disk not ready
+  write_protected,  // critical: a write-protected disk
+  short_write,      // half the bytes stored
+  resize_damaged,   // resize: 7
+  resize_refused,   // resize: 8, less memory than asked
+  allocate_refused,
+  child_missing,    // execute: 2
+  child_no_memory,  // execute: 8
+};
+
+const char* class_name(FaultClass f) {
+  switch (f) {
+    case FaultClass::error_5:
+      return "platform error 5";
+    case FaultClass::error_2:
+      return "platform error 2";
+    case FaultClass::error_4:
+      return "platform error 4";
+    case FaultClass::not_ready:
+      return "critical: disk not ready";
+    case FaultClass::write_protected:
+      return "critical: write-protected";
+    case FaultClass::short_write:
+      return "short write";
+    case FaultClass::resize_damaged:
+      return "resize: arena damaged (7)";
+    case FaultClass::resize_refused:
+      return "resize: refused (8)";
+    case FaultClass::allocate_refused:
+      return "allocate: refused (8)";
+    case FaultClass::child_missing:
+      return "execute: 2";
+    case FaultClass::child_no_memory:
+      return "execute: 8";
+  }
+  return "?";
+}
+
+std::vector<FaultClass> classes_for(const FileCall& c) {
+  std::vector<FaultClass> classes{FaultClass::error_5, FaultClass::not_ready,
+                                  FaultClass::write_protected};
+  if (c.kind == Call::open || c.kind == Call::create) {
+    classes.push_back(FaultClass::error_2);
+    classes.push_back(FaultClass::error_4);
+  }
+  if (c.kind == Call::write && c.count > 0) classes.push_back(FaultClass::short_write);
+  return classes;
+}
+
+std::vector<FaultClass> classes_for(const ProcessCallSeen& c) {
+  switch (c.kind) {
+    case ProcessCall::resize:
+      return {FaultClass::resize_damaged, FaultClass::resize_refused};
+    case ProcessCall::allocate:
+      return {FaultClass::allocate_refused};
+    case ProcessCall::execute:
+      break;
+  }
+  return {FaultClass::child_missing, FaultClass::child_no_memory};
+}
+
+struct Expect {
+  enum Kind { unchanged, trap, fatal, start_up } kind = unchanged;
+  ErrorCode code = 0;
+  uint16_t place = 0;
+  std::string text;         // a start-up condition's
+  std::string log;          // the log the run leaves; empty also for none
+  bool log_remade = false;  // unchanged: the platform called the log missing; it was made anew
+};
+
+const std::map<ErrorCode, std::string> kTexts{
+    {5, "Illegal function call"},   {7, "Out of memory"},
+    {53, "File not found"},         {61, "Disk full"},
+    {62, "Input past end of file"}, {67, "Too many files"},
+    {68, "Device unavailable"},     {70, "Permission denied"},
+    {71, "Disk not ready"},         {75, "Path/File access error"}};
+
+// The code an opening's platform error gives, 0 when the run goes on; `remade` when
+// it makes an existing log anew.
+ErrorCode open_error_code(const FileCall& c, uint16_t error, bool& remade) {
+  const bool reading = c.access == Access::read;
+  const bool writing = c.access == Access::write;
+  if (c.kind == Call::create) {
+    if (error == 5) return 75;  // no extended error 82: not a full directory
+    if (error == 2) return 53;
+    return writing ? 67 : 75;
+  }
+  if (error == 5) return 75;  // also after the second attempt with write access alone
+  if (c.again) return writing ? 67 : 75;
+  if (reading) return 53;
+  if (error == 2) {
+    // As if the file were missing: it is created; an existing log loses its content.
+    remade = !c.refused && !writing;
+    return 0;
+  }
+  return writing ? 67 : 75;
+}
+
+Expect expect_for(const FileCall& c, FaultClass f) {
+  ErrorCode code = 0;
+  bool remade = false;
+  switch (f) {
+    case FaultClass::write_protected:
+      code = 70;
+      break;
+    case FaultClass::not_ready:
+      code = 71;
+      break;
+    case FaultClass::short_write:
+      code = 61;
+      break;
+    default: {
+      const uint16_t error = f == FaultClass::error_5 ? 5 : (f == FaultClass::error_2 ? 2 : 4);
+      if (c.kind == Call::current_directory) {
+        code = 68;
+      } else if (c.kind == Call::open || c.kind == Call::create) {
+        code = open_error_code(c, error, remade);
+      } else {
+        code = 75;
+      }
+    }
+  }
+  Expect e;
+  if (code == 0) {
+    e.log_remade = remade;
+    return e;
+  }
+  e.code = code;
+  e.kind = c.at.phase == Phase::armed ? Expect::trap : Expect::fatal;
+  e.place = c.at.place;
+  // The log holds what was written before the fault; a fault on its own write-out
+  // loses the bytes of that write-out, but for those a short write stored.
+  e.log = c.at.log;
+  if (c.on_log && c.kind == Call::write) {
+    e.log = c.at.log_file;
+    if (f == FaultClass::short_write) e.log += c.at.in_flight.substr(0, c.count / 2);
+  }
+  return e;
+}
+
+Expect expect_for(const ProcessCallSeen& c, FaultClass f) {
+  Expect e;
+  e.log = c.at.log;
+  const auto condition = [&](const char* text) {
+    e.kind = Expect::start_up;
+    e.text = text;
+  };
+  switch (f) {
+    case FaultClass::resize_damaged:
+      condition("DOS memory-arena error");
+      break;
+    case FaultClass::resize_refused:
+      // At the start the first asks for everything and is refused anyway; the one
+      // that takes memory back after a command takes what it can get.
+      if (const int resize = c.nth - 1; resize == 0 || (resize > 1 && resize % 2 == 1)) {
+        return Expect{};
+      }
+      condition("Far heap corrupt");
+      break;
+    case FaultClass::allocate_refused:
+      if (c.at.phase == Phase::starting) {
+        condition("Out of memory");
+      } else {
+        e.kind = Expect::trap;
+        e.code = 7;
+      }
+      break;
+    case FaultClass::child_missing:
+      e.kind = Expect::trap;
+      e.code = 5;
+      break;
+    default:
+      e.kind = Expect::trap;
+      e.code = 7;
+  }
+  return e;
+}
+
+std::string report_bytes(ErrorCode code) {
+  std::string bytes = kDate + "     " + std::to_string(code) + " \r\n";
+  if (code == 53) bytes += "File Not Found.\r\n";
+  return bytes;
+}
+
+std::string fatal_text(ErrorCode code, uint16_t place) {
+  char where[5];
+  std::snprintf(where, sizeof where, "%04X", place);
+  const auto text = kTexts.find(code);
+  return (text == kTexts.end() ? "<no text for " + std::to_string(code) + ">" : text->second) +
+         " in line No line number in module PELLIX10 at address 1A2F:" + where;
+}
+
+bool starts_with(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The fault-free run: its calls, what it left and what it found at the start.
+struct Baseline {
+  std::vector<FileCall> files;
+  std::vector<ProcessCallSeen> processes;
+  uint64_t file_calls = 0;
+  uint64_t process_calls = 0;
+  uint64_t all_calls = 0;
+  Left left;
+  std::optional<std::string> log_before;
+  std::optional<std::string> report_before;
+  bool redirected = false;  // standard output is not the console
+};
+
+// What is wrong with a run that ended leaving `got`, or empty.
+std::string problems(const Expect& e, const Left& got, const Baseline& b, Phase phase) {
+  std::string p;
+  const auto expect = [&](bool ok, const std::string& what) {
+    if (!ok) p += " " + what + ";";
+  };
+  p += got.machine;
+  // The log holds exactly the bytes the system had written to it before the failing
+  // call, on the disk or in its buffer, which the program's end writes out: every
+  // line written before the fault, whole and in order, and nothing after. When the
+  // fault hit a write-out of the log itself, the bytes of that write-out are
+  // missing (a short write keeps the half it stored), so it may end inside a line.
+  // A run the fault does not change leaves the fault-free log. Every log is a
+  // prefix of the fault-free one, and a run whose log is off makes none.
+  std::string log = e.log;
+  if (e.kind == Expect::unchanged) {
+    log = b.left.log.value_or("");
+    if (e.log_remade) log = log.substr(b.log_before->size());
+  }
+  expect(got.log.value_or("") == log, "log " + show(got.log) + ", expected " + show(log));
+  expect(b.left.log || !got.log, "a log was made although the fault-free run makes none");
+  expect(e.log_remade || !got.log || starts_with(b.left.log.value_or(""), *got.log),
+         "the log is not a prefix of the fault-free log");
+  switch (e.kind) {
+    case Expect::unchanged:
+      expect(got.report == b.left.report,
+             "report " + show(got.report) + ", expected " + show(b.left.report));
+      expect(got.console == b.left.console, "console output \"" + got.console + "\"");
+      expect(got.hints == b.left.hints, "hint lines differ from the fault-free run");
+      expect(got.executed == b.left.executed, "not the fault-free run's commands");
+      break;
+    case Expect::trap:
+      expect(got.report == report_bytes(e.code),
+             "report " + show(got.report) + ", expected " + show(report_bytes(e.code)));
+      expect(got.console.empty(), "console output \"" + got.console + "\" beside the report");
+      expect(got.waits == 0, "the closing prompt after the error trap");
+      expect(got.hints == (e.code == 53), "hint lines shown or missing");
+      break;
+    case Expect::fatal: {
+      // On the console the line ends only move the cursor and the prompt follows;
+      // with output redirected they are written and nothing waits for a key.
+      const std::string shown = b.redirected ? "\r\n" + fatal_text(e.code, e.place) + "\r\n"
+                                             : fatal_text(e.code, e.place) + kPrompt;
+      expect(got.console == shown,
+             "console output \"" + got.console + "\", expected \"" + shown + "\"");
+      expect(got.waits == (b.redirected ? 0 : 1), "the closing prompt did not keep its rules");
+      if (phase == Phase::ending) {
+        expect(got.report == b.left.report, "the trap's report changed: " + show(got.report));
+        expect(got.hints == b.left.hints, "hint lines differ from the fault-free run");
+      } else {
+        // Inside the trap: the report is left as it was, missing, or incomplete.
+        const bool partial = got.report == b.report_before || !got.report ||
+                             (b.left.report && starts_with(*b.left.report, *got.report));
+        expect(partial, "report " + show(got.report));
+        expect(!got.hints, "hint lines after a failure inside the trap");
+      }
+      break;
+    }
+    case Expect::start_up: {
+      const std::string shown = b.redirected ? "\r\n" + e.text + "\r\n" : e.text;
+      expect(got.console == shown,
+             "console output \"" + got.console + "\", expected \"" + shown + "\"");
+      expect(got.waits == 0, "a closing prompt after a start-up condition");
+      expect(got.report == b.report_before, "report " + show(got.report));
+      expect(!got.hints, "hint lines");
+      break;
+    }
+  }
+  return p;
+}
+
+// ---- The sweep ----
+
+Baseline baseline(const Scenario& s) {
+  Baseline b;
+  sim::SimMachine sim;
+  s.set_up(sim);
+  b.redirected = !sim.console.stdout_console;
+  b.log_before = file_or_none(sim.files, kLog);
+  b.report_before = file_or_none(sim.files, kReport);
+  Watch watch;
+  std::optional<Recorder> recorder;
+  const bool ended = watched_run(sim, watch, [&](RunContext& run) {
+    recorder.emplace(sim, run);
+    watch.recorder = &*recorder;
+  });
+  EXPECT_TRUE(ended);
+  b.files = recorder->files;
+  b.processes = recorder->processes;
+  b.file_calls = sim.files.calls();
+  b.process_calls = sim.process.calls();
+  b.all_calls = watch.calls;
+  b.left = left_by(sim, false);
+  return b;
+}
+
+void arm(sim::SimMachine& sim, const FileCall& c, FaultClass f) {
+  using sim::Fault;
+  switch (f) {
+    case FaultClass::error_5:
+      sim.files.fail_call(c.nth, Fault::platform_error(5, 5));
+      break;
+    case FaultClass::error_2:
+      sim.files.fail_call(c.nth, Fault::platform_error(2));
+      break;
+    case FaultClass::error_4:
+      sim.files.fail_call(c.nth, Fault::platform_error(4));
+      break;
+    case FaultClass::not_ready:
+      sim.files.fail_call(c.nth, Fault::critical_error(host::critical::not_ready));
+      break;
+    case FaultClass::write_protected:
+      sim.files.fail_call(c.nth, Fault::critical_error(host::critical::write_protected));
+      break;
+    case FaultClass::short_write:
+      sim.files.fail_call(c.nth_with_bytes, Fault::short_write(c.count / 2), Call::write);
+      break;
+    default:
+      break;
+  }
+}
+
+void arm(sim::SimMachine& sim, const ProcessCallSeen& c, FaultClass f) {
+  switch (f) {
+    case FaultClass::resize_damaged:
+      sim.process.fail_call(ProcessCall::resize, c.nth, 7);
+      break;
+    case FaultClass::resize_refused:
+      sim.process.fail_call(ProcessCall::resize, c.nth, 8);
+      break;
+    case FaultClass::allocate_refused:
+      sim.process.fail_call(ProcessCall::allocate, c.nth, 8);
+      break;
+    case FaultClass::child_missing:
+      sim.process.fail_call(ProcessCall::execute, c.nth, 2);
+      break;
+    default:
+      sim.process.fail_call(ProcessCall::execute, c.nth, 8);
+      break;
+  }
+}
+
+struct Tally {
+  std::map<FaultClass, int> runs;
+  int total = 0;
+  int known = 0;
+};
+
+// Runs that end otherwise than the sweep expects where the lead has to decide which
+// is right. Each is counted and shown; one that no longer differs fails the sweep,
+// so that it leaves this list.
+struct KnownFailure {
+  Call kind;
+  FaultClass fault;
+  const char* note;
+};
+const std::vector<KnownFailure> kKnownFailures{};
+
+const KnownFailure* known(const FileCall& c, FaultClass f) {
+  for (const KnownFailure& k : kKnownFailures) {
+    if (k.kind == c.kind && k.fault == f) return &k;
+  }
+  return nullptr;
+}
+const KnownFailure* known(const ProcessCallSeen&, FaultClass) {
+  return nullptr;
+}
+
+// Runs the scenario once with the fault armed; gives what is wrong, or empty.
+template <class CallSeen>
+std::string one_run(const Scenario& s, const Baseline& b, const CallSeen& c, FaultClass f) {
+  sim::SimMachine sim;
+  s.set_up(sim);
+  arm(sim, c, f);
+  Watch watch;
+  watch.budget = 4 * b.all_calls + 2000;
+  if (!watched_run(sim, watch))
+    return " the run did not end: more than " + std::to_string(watch.budget) + " platform calls";
+  const int fired = sim.files.faults_fired() + sim.process.faults_fired();
+  if (fired != 1) return " the fault did not fire";
+  // A close the platform refused leaves its handle with the platform.
+  bool close_refused = false;
+  if constexpr (std::is_same_v<CallSeen, FileCall>) close_refused = c.kind == Call::close;
+  return problems(expect_for(c, f), left_by(sim, close_refused), b, c.at.phase);
+}
+
+void sweep(const Scenario& s) {
+  const auto started = std::chrono::steady_clock::now();
+  const Baseline b = baseline(s);
+  ASSERT_TRUE(b.left.machine.empty()) << "the fault-free run:" << b.left.machine;
+  // The runs are what they stand for.
+  ASSERT_EQ(b.left.report,
+            s.fails_with ? std::optional(report_bytes(s.fails_with)) : b.report_before);
+  int write_outs = 0;
+  for (const FileCall& c : b.files) write_outs += c.on_log && c.kind == Call::write && c.count > 0;
+  ASSERT_EQ(write_outs, s.log_write_outs);
+  for (const ProcessCallSeen& c : b.processes) {
+    if (c.kind != ProcessCall::resize) continue;
+    ASSERT_EQ(c.nth <= 2, c.at.phase == Phase::starting)
+        << "two resizes at the start, then two a command: " << c.line;
+  }
+  Tally tally;
+  const auto each = [&](const auto& calls) {
+    for (const auto& c : calls) {
+      for (const FaultClass f : classes_for(c)) {
+        const std::string wrong = one_run(s, b, c, f);
+        ++tally.runs[f];
+        ++tally.total;
+        char place[8];
+        std::snprintf(place, sizeof place, "%04X", c.at.place);
+        const std::string where = std::to_string(c.nth) + " \"" + c.line + "\" (" +
+                                  phase_name(c.at.phase) + ", place " + place + ")";
+        if (const KnownFailure* k = known(c, f)) {
+          if (wrong.empty()) {
+            ADD_FAILURE() << s.name << ": call " << where << " with " << class_name(f)
+                          << " ends as expected now: take it off the known failures";
+            return false;
+          }
+          ++tally.known;
+          std::printf("[sweep] %s: known failure, call %s with %s: %s:%s\n", s.name, where.c_str(),
+                      class_name(f), k->note, wrong.c_str());
+          continue;
+        }
+        if (!wrong.empty()) {
+          ADD_FAILURE() << s.name << ": call " << where << " with " << class_name(f) << ":"
+                        << wrong;
+          return false;
+        }
+      }
+    }
+    return true;
+  };
+  if (!each(b.files) || !each(b.processes)) return;
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  std::printf(
+      "[sweep] %s: %llu file calls (%zu can fail), %llu process calls (%zu can fail);"
+      " %d runs (%d known failures) in %.0f ms:",
+      s.name, static_cast<unsigned long long>(b.file_calls), b.files.size(),
+      static_cast<unsigned long long>(b.process_calls), b.processes.size(), tally.total,
+      tally.known, ms);
+  for (const auto& [f, n] : tally.runs) std::printf(" %s %d,", class_name(f), n);
+  std::printf("\n");
+}
+
+TEST(FaultSweep, LogOnWithRecordsDue) {
+  sweep(kLogOn);
+}
+TEST(FaultSweep, LogOff) {
+  sweep(kLogOff);
+}
+TEST(FaultSweep, MissingSchedule) {
+  sweep(kMissingSchedule);
+}
+TEST(FaultSweep, MissingScheduleWithOutputRedirected) {
+  sweep(kRedirected);
+}
+TEST(FaultSweep, ScheduleEndsInsideARecord) {
+  sweep(kCutRecord);
+}
+
+// The counted process fault the sweep relies on: the nth call of its kind from
+// arming, once; a refused resize reports less than was asked.
+TEST(FaultSweep, CountedProcessFaultHitsTheNthCallOfItsKind) {
+  sim::SimProcess p;
+  p.set_memory(0x9800, 0x9000);
+  p.resize_memory_block(0x9000);
+  p.fail_call(ProcessCall::resize, 2, 8);
+  p.fail_call(ProcessCall::execute, 1, 2);
+  int ran = 0;
+  p.queue_child([&] { ++ran; });
+  EXPECT_EQ(p.allocate_block(16), 0);
+  EXPECT_EQ(p.resize_memory_block(0x1000).error, 0);
+  const host::MemoryOutcome refused = p.resize_memory_block(0x2000);
+  EXPECT_EQ(refused.error, 8);
+  EXPECT_EQ(refused.available, 0x1FFFu);
+  EXPECT_EQ(p.block_size(), 0x1000u);
+  EXPECT_EQ(p.resize_memory_block(0x2000).error, 0);
+  EXPECT_EQ(p.execute("C:\\COMMAND.COM", {}), 2);
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(p.execute("C:\\COMMAND.COM", {}), 0);
+  EXPECT_EQ(ran, 1) << "the refused call left the queued child for the next";
+  EXPECT_EQ(p.executed().size(), 2u);
+  EXPECT_EQ(p.executed()[0].error, 2);
+  EXPECT_EQ(p.faults_fired(), 2);
+  EXPECT_EQ(p.calls(), 7u);
+}
+
+}  // namespace
+}  // namespace pellix::testing

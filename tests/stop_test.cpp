@@ -1,0 +1,264 @@
+// A run the host asks to stop: on the simulated machine, a stop request at every
+// step ends the run as a run that did not fail (no report, the log a whole
+// prefix of the full account holding every command that ran, everything given
+// back); a stop that comes while the error trap runs lets the trap finish. On the POSIX machine,
+// SIGTERM and SIGHUP are the request: caught from start to release, the child gets the user's
+// dispositions, and the machine waits for the child before it acts.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/posix/posix_console.h"
+#include "host/posix/posix_process.h"
+#include "host/posix/posix_video.h"
+#include "host/sim/sim_machine.h"
+#include "rotation/run_driver.h"
+#include "tests/posix_test_support.h"
+
+namespace pellix::testing {
+namespace {
+
+constexpr host::Date kToday{2026, 12, 22};
+const std::string kDate = "12-22-2026";
+
+// What one run on a fresh simulated machine left.
+struct Outcome {
+  std::string log;     // "<none>" when the run made none
+  std::string report;  // "<none>" when there is none
+  std::vector<std::string> commands;
+  std::string row5;  // the screen's fifth row, trailing spaces cut
+};
+
+std::string file_or_none(const sim::SimFiles& files, const std::string& path) {
+  return files.exists(path) ? files.file_bytes(path) : "<none>";
+}
+
+// One run with `stop_after` looks before the host asks to stop (-1: never).
+// `schedule` is the schedule file's bytes, or none at all.
+Outcome run_stopped(int stop_after, const std::string* schedule,
+                    const std::vector<host::Key>& keys = {}) {
+  sim::SimMachine sim;
+  sim.clock.set_date(kToday);
+  sim.files.add_directory("C:\\LIVE");
+  sim.files.add_file("C:\\PELLIX.CFG", "C:\\LIVE\r\nC:\\NEW\r\nON\r\n");
+  if (schedule != nullptr) sim.files.add_file("C:\\POST.DAT", *schedule);
+  sim.process.stop_after = stop_after;
+  sim.console.keys.assign(keys.begin(), keys.end());
+  auto m = sim.machine();
+  EXPECT_EQ(run(m), 0);
+  // Ended as any run ends: every file closed, everything given back, no fatal
+  // report and no closing prompt.
+  EXPECT_EQ(sim.files.open_handles(), 0u);
+  EXPECT_TRUE(sim.process.replaced_vectors().empty()) << "a vector was left taken";
+  EXPECT_TRUE(sim.process.break_on()) << "the user's break setting was not given back";
+  EXPECT_TRUE(sim.video.cursor_visible());
+  EXPECT_EQ(sim.console.console_output, "");
+  EXPECT_EQ(sim.console.waits, 0) << "a key was waited for";
+
+  Outcome out;
+  out.log = file_or_none(sim.files, "C:\\PELLIX.LOG");
+  out.report = file_or_none(sim.files, "C:\\PELLIX.ERR");
+  for (const sim::Execution& e : sim.process.executed())
+    out.commands.push_back(e.request.tail.text());
+  out.row5 = sim.video.row_text(5);
+  out.row5.erase(out.row5.find_last_not_of(' ') + 1);
+  return out;
+}
+
+bool starts_with(const std::vector<std::string>& all, const std::vector<std::string>& part) {
+  return part.size() <= all.size() && std::equal(part.begin(), part.end(), all.begin());
+}
+
+TEST(StopTest, AStopAtAnyStepEndsTheRunWithTheLogAWholePrefix) {
+  const std::string schedule =
+      kDate + ",x,A,ONE\r\n" + kDate + ",x,B,TWO\r\n" + kDate + ",x,C,THREE\r\n";
+  const Outcome full = run_stopped(-1, &schedule);
+  ASSERT_EQ(full.commands.size(), 3u);
+  ASSERT_EQ(full.log, kDate + "\r\n     copy C:\\NEW\\A C:\\LIVE\\ONE\r\n" +
+                          "     copy C:\\NEW\\B C:\\LIVE\\TWO\r\n" +
+                          "     copy C:\\NEW\\C C:\\LIVE\\THREE\r\n");
+
+  std::set<std::string> logs_seen;
+  size_t last_log_size = 0;
+  size_t last_commands = 0;
+  int n = 0;
+  for (; n < 200; ++n) {
+    SCOPED_TRACE("stop after " + std::to_string(n) + " looks");
+    const Outcome stopped = run_stopped(n, &schedule);
+    EXPECT_EQ(stopped.report, "<none>") << "nothing failed";
+    const std::string log = stopped.log == "<none>" ? "" : stopped.log;
+    EXPECT_EQ(full.log.compare(0, log.size(), log), 0) << log;
+    EXPECT_TRUE(log.empty() || log.ends_with("\r\n")) << log;
+    EXPECT_TRUE(starts_with(full.commands, stopped.commands));
+    // Every command that ran has its entry line: the date line and one a command.
+    const auto lines = static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
+    EXPECT_EQ(lines, stopped.commands.empty() && log.empty() ? 0 : stopped.commands.size() + 1);
+    // A later stop never undoes what an earlier one let happen.
+    EXPECT_GE(log.size(), last_log_size);
+    EXPECT_GE(stopped.commands.size(), last_commands);
+    last_log_size = log.size();
+    last_commands = stopped.commands.size();
+    logs_seen.insert(log);
+    if (log == full.log && stopped.commands == full.commands) break;
+  }
+  EXPECT_LT(n, 200) << "the run never got to its end";
+  // Nothing, the date line, then each entry line in turn: every whole prefix.
+  EXPECT_EQ(logs_seen.size(), 5u);
+  EXPECT_EQ(run_stopped(0, &schedule).log, "<none>") << "stopped before its first step";
+}
+
+TEST(StopTest, AStopWhileTheErrorTrapRunsLetsTheTrapFinish) {
+  // No schedule: the run fails with 53 and the trap writes the report and hints.
+  bool trap_seen = false;
+  bool stop_seen = false;
+  for (int n = 0; n < 60; ++n) {
+    SCOPED_TRACE("stop after " + std::to_string(n) + " looks");
+    const Outcome out = run_stopped(n, nullptr);
+    if (out.report == "<none>") {
+      stop_seen = true;
+      EXPECT_FALSE(trap_seen) << "a stop after the failure prevented the report";
+      EXPECT_EQ(out.row5, "") << "hint lines without a report";
+      continue;
+    }
+    trap_seen = true;
+    EXPECT_EQ(out.report, kDate + "     53 \r\nFile Not Found.\r\n");
+    EXPECT_EQ(out.row5, "Please run the Editor Program --");
+    EXPECT_EQ(out.log, kDate + "\r\n");
+  }
+  EXPECT_TRUE(stop_seen);
+  EXPECT_TRUE(trap_seen);
+}
+
+TEST(StopTest, AStopEndsAPause) {
+  const std::string schedule = kDate + ",x,A,ONE\r\n";
+  // The pause key typed before the first step, the stop already asked for.
+  const Outcome out = run_stopped(0, &schedule, {host::Key::pause});
+  EXPECT_EQ(out.log, "<none>");
+  EXPECT_TRUE(out.commands.empty());
+}
+
+// The POSIX machine's half: the process services on /dev/null, in a forked child
+// so that the signals reach nothing else.
+class PosixStopTest : public WorkingDirectoryTest {
+ protected:
+  struct Services {
+    explicit Services(int fd)
+        : video(fd, false),
+          console(video, fd, fd),
+          process(video, console, fd, fd, false, "/opt/pellix/bin/pellix-command") {}
+    posix::PosixVideo video;
+    posix::PosixConsole console;
+    posix::PosixProcess process;
+  };
+
+  static void (*handler_of(int signal))(int) {
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    return now.sa_handler;
+  }
+
+  static void set_handler(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+};
+
+TEST_F(PosixStopTest, TermAndHupAskToStopUntilReleasedAndAnIgnoredOneStaysIgnored) {
+  const int status = run_in_child(
+      [] { return 0; },
+      [] {
+        ChildChecks check;
+        const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+        set_handler(SIGTERM, SIG_DFL);
+        set_handler(SIGHUP, SIG_IGN);  // as under nohup
+        {
+          Services s(null);
+          check.expect(!s.process.stop_requested(), "no request at start");
+          check.expect(handler_of(SIGTERM) != SIG_DFL && handler_of(SIGTERM) != SIG_IGN,
+                       "SIGTERM caught");
+          check.expect(handler_of(SIGHUP) == SIG_IGN, "SIGHUP left ignored");
+          raise(SIGHUP);
+          check.expect(!s.process.stop_requested(), "an ignored SIGHUP asks nothing");
+          raise(SIGTERM);
+          check.expect(s.process.stop_requested(), "SIGTERM asks to stop");
+          s.process.release();
+          check.expect(handler_of(SIGTERM) == SIG_DFL, "SIGTERM given back");
+          check.expect(handler_of(SIGHUP) == SIG_IGN, "SIGHUP given back");
+        }
+        set_handler(SIGHUP, SIG_DFL);
+        {
+          Services s(null);
+          check.expect(!s.process.stop_requested(), "a new machine starts without a request");
+          raise(SIGHUP);
+          check.expect(s.process.stop_requested(), "SIGHUP asks to stop");
+        }
+        check.expect(handler_of(SIGHUP) == SIG_DFL, "SIGHUP given back by the destructor");
+        return check.status();
+      });
+  EXPECT_EQ(status, 0);
+}
+
+// The signal mask of a /proc/PID/status line ("SigIgn:\t0000000000000001").
+unsigned long long mask_of(const std::string& status, const std::string& field) {
+  std::istringstream in(status);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(field + ":"))
+      return std::stoull(line.substr(field.size() + 1), nullptr, 16);
+  }
+  return ~0ull;
+}
+
+bool in_mask(unsigned long long mask, int signal) {
+  return (mask >> (signal - 1)) & 1;
+}
+
+TEST_F(PosixStopTest, TheChildHasTheUsersDispositionsAndIsWaitedFor) {
+  const std::string dir = dir_;
+  make_file(dir + "/child.sh",
+            "#!/bin/sh\n"
+            "cat /proc/$$/status > " +
+                dir +
+                "/status\n"
+                "kill -TERM $PPID\n"
+                "sleep 0.3\n"
+                "echo > " +
+                dir + "/finished\n");
+  ASSERT_EQ(chmod((dir + "/child.sh").c_str(), 0755), 0);
+  const int status = run_in_child(
+      [] { return 0; },
+      [&dir] {
+        ChildChecks check;
+        const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+        set_handler(SIGTERM, SIG_DFL);
+        set_handler(SIGHUP, SIG_IGN);
+        Services s(null);
+        host::LoadRequest request;
+        request.tail.bytes[1] = '\r';
+        check.expect(s.process.execute(dir + "/child.sh", request) == 0, "the child ran");
+        check.expect(std::filesystem::exists(dir + "/finished"), "the child was waited for");
+        check.expect(s.process.stop_requested(), "the request noted");
+        return check.status();
+      });
+  EXPECT_EQ(status, 0);
+  const std::string child_status = content_of(dir + "/status");
+  const unsigned long long ignored = mask_of(child_status, "SigIgn");
+  const unsigned long long caught = mask_of(child_status, "SigCgt");
+  ASSERT_NE(ignored, ~0ull) << child_status;
+  EXPECT_FALSE(in_mask(ignored, SIGTERM)) << "SIGTERM as the user had it: default";
+  EXPECT_TRUE(in_mask(ignored, SIGHUP)) << "SIGHUP as the user had it: ignored";
+  EXPECT_FALSE(in_mask(caught, SIGTERM));
+}
+
+}  // namespace
+}  // namespace pellix::testing

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -89,14 +92,88 @@ class GatheredText {
 // the text between a double quote and the next one, or the rest less its trailing
 // spaces.
 std::string_view shape_unquoted(std::string_view gathered) {
-  const std::size_t first = gathered.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
+  std::size_t first = 0;
+  while (first < gathered.size() && (gathered[first] == ' ' || gathered[first] == '\t')) ++first;
+  if (first == gathered.size()) return {};
   gathered.remove_prefix(first);
   if (gathered.front() == kQuote) {
     gathered.remove_prefix(1);
     return gathered.substr(0, gathered.find(static_cast<char>(kQuote)));
   }
   return gathered.substr(0, gathered.find_last_not_of(' ') + 1);
+}
+
+// The bytes that end a run of ordinary bytes in an unquoted field: each has its
+// own meaning there, and the end-of-file mark is for next_character to judge.
+constexpr std::array<bool, 256> kEndsRun = [] {
+  std::array<bool, 256> ends{};
+  for (const int c : {kNul, kLineFeed, kCarriageReturn, kComma, int{kEndOfFileMark}}) {
+    ends[c] = true;
+  }
+  return ends;
+}();
+
+// The length of the run of ordinary bytes that `bytes` starts with.
+std::size_t ordinary_run(std::string_view bytes) {
+  // Eight bytes at a time: the lowest flagged byte of a word is its first comma or
+  // byte up to the end-of-file mark, a superset of the bytes that end a run; from
+  // there, or for the last few bytes, byte by byte.
+  constexpr uint64_t kBelow = kEndOfFileMark + 1;
+  static_assert(kNul < kBelow && kLineFeed < kBelow && kCarriageReturn < kBelow);
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighBits = 0x8080808080808080;
+  std::size_t n = 0;
+  if constexpr (std::endian::native == std::endian::little) {  // the first byte lowest
+    for (; n + 8 <= bytes.size(); n += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + n, sizeof word);
+      const uint64_t commas = word ^ (kOnes * kComma);
+      const uint64_t flagged =
+          (((word - kOnes * kBelow) & ~word) | ((commas - kOnes) & ~commas)) & kHighBits;
+      if (flagged != 0) {
+        n += static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
+        break;
+      }
+    }
+  }
+  while (n < bytes.size() && !kEndsRun[static_cast<uint8_t>(bytes[n])]) ++n;
+  return n;
+}
+
+// The usual field, read straight from the file's buffer: unquoted, of one piece
+// at most, and whole in the bytes already read, up to its comma or its carriage
+// return and line feed. Its gathered text is then the bytes between, as they
+// stand, so the field is taken and shaped without gathering it byte by byte; with
+// no piece to join, nothing can fail before the value is stored, as byte by byte.
+// False, having taken nothing, for any other field, which is then read byte by byte.
+bool read_field_in_buffer(FileTable& files, FileRecord& file, std::string& variable) {
+  const std::string_view unread = files.unread(file);
+  std::size_t first = 0;
+  while (first < unread.size() && unread[first] == kSpace) ++first;
+  if (first == unread.size() || unread[first] == kQuote) return false;
+  const std::string_view candidates = unread.substr(first, kPieceSize + 1);
+  const std::size_t end = first + ordinary_run(candidates);
+  if (end - first == candidates.size()) return false;  // longer than a piece, or cut off
+  std::size_t taken = end + 1;
+  if (unread[end] == kCarriageReturn) {
+    if (taken == unread.size()) return false;  // whether a line feed follows is not read yet
+    if (unread[taken] == kLineFeed) ++taken;
+  } else if (unread[end] != kComma) {
+    return false;
+  }
+  files.take(file, taken);
+  const std::string_view value = shape_unquoted(unread.substr(first, end - first));
+  if (value.size() == variable.size()) {
+    // A field as long as the one before it (a date, say) is copied over it.
+    if (!value.empty()) std::memcpy(variable.data(), value.data(), value.size());
+    return true;
+  }
+  try {
+    variable.assign(value);
+  } catch (const std::bad_alloc&) {
+    raise(code::out_of_string_space);
+  }
+  return true;
 }
 
 // Consumes the line feed of a carriage return and line feed pair; anything else stays
@@ -170,6 +247,7 @@ void FieldReader::read_text_field(std::string& variable) {
   // Outside a read statement there is no file to read from.
   if (input_ == nullptr) raise(code::bad_file_name_or_number);
   FileRecord& file = *input_;
+  if (read_field_in_buffer(files_, file, variable)) return;
 
   int c = files_.next_character(file);
   while (c == kSpace) c = files_.next_character(file);

@@ -53,6 +53,16 @@ class FileTable {
   }
   // Makes the byte handed out last the next one again.
   void put_back(FileRecord& file) { --file.buffer_position; }
+  // The bytes already in the buffer that reading has not taken yet, so that a
+  // reader can take a run of them at once; take() hands out the first n of them.
+  // Nothing here reads the platform or looks for the end-of-file mark: the reader
+  // stops its run before a mark and leaves the rest to next_character.
+  std::string_view unread(const FileRecord& file) const {
+    if (!file.more_data) return {};
+    return {reinterpret_cast<const char*>(file.buffer.data()) + file.buffer_position,
+            static_cast<size_t>(file.buffered_count - file.buffer_position)};
+  }
+  void take(FileRecord& file, size_t n) { file.buffer_position += static_cast<uint16_t>(n); }
 
   // Writing, for the line writer's file target. begin_writing checks the number
   // (52) and the mode (54).

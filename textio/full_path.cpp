@@ -1,5 +1,6 @@
 #include "textio/full_path.h"
 
+#include "textio/device_failure.h"
 #include "textio/failure.h"
 
 namespace pellix {
@@ -140,6 +141,7 @@ FullPath make_full_path(std::string_view name, host::Files& files) {
   std::string prefix{drive, ':'};
   if (name.empty() || !separator(name.front())) {
     const auto directory = files.current_directory(static_cast<uint8_t>(drive - 'A' + 1));
+    if (directory.critical) raise(device_failure_code(files, *directory.critical));
     if (!directory.ok()) raise(code::device_unavailable);
     prefix += '\\';
     prefix += directory.value;

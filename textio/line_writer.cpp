@@ -6,11 +6,8 @@ namespace pellix {
 
 namespace {
 
-// Whether an item of n characters fits on the target's line.
-bool fits(const OutputTarget& t, int n) {
-  const int w = t.line_width();
-  return w == kNoLineLimit || n <= w - t.position();
-}
+// Whether an item of n characters fits on a line of width w from position p.
+bool fits(int w, int p, int n) { return w == kNoLineLimit || n <= w - p; }
 
 constexpr std::string_view kSpaces = "              ";  // one print zone
 
@@ -29,9 +26,25 @@ void LineWriter::write(int32_t value, Separator separator) {
 }
 
 void LineWriter::write_item(std::string_view text, Separator separator) {
-  OutputTarget& t = *current_;
+  // Nearly every item goes to the screen: taken as what it is, its operations are
+  // called directly instead of through the target's table.
+  if (current_ == &screen_) {
+    write_item_to(screen_, text, separator);
+  } else {
+    write_item_to(*current_, text, separator);
+  }
+}
+
+template <class Target>
+void LineWriter::write_item_to(Target& t, std::string_view text, Separator separator) {
   try {
-    if (!fits(t, static_cast<int>(text.size())) && t.position() > 0) t.line_end();
+    // The width of a target stays as it is; the position is asked for where output
+    // may have moved it, and only where a fit test needs it.
+    const int w = t.line_width();
+    if (w != kNoLineLimit) {
+      const int p = t.position();
+      if (!fits(w, p, static_cast<int>(text.size())) && p > 0) t.line_end();
+    }
     t.write_text(text);
     switch (separator) {
       case Separator::semicolon:
@@ -44,7 +57,7 @@ void LineWriter::write_item(std::string_view text, Separator separator) {
       case Separator::comma: {
         const int p = t.position();
         const int k = kPrintZone - p % kPrintZone;
-        if (!fits(t, k + kPrintZone)) {
+        if (!fits(w, p, k + kPrintZone)) {
           if (p > 0) t.line_end();
         } else {
           t.write_text(kSpaces.substr(0, k));

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "textio/output_target.h"
+#include "textio/screen_target.h"
 
 namespace pellix {
 
@@ -14,7 +15,7 @@ inline constexpr int kPrintZone = 14;
 
 class LineWriter {
  public:
-  explicit LineWriter(OutputTarget& screen) : screen_(screen), current_(&screen) {}
+  explicit LineWriter(ScreenTarget& screen) : screen_(screen), current_(&screen) {}
 
   // Makes `file` the target for the rest of the output statement. The file side
   // has made its checks before this is called.
@@ -31,8 +32,10 @@ class LineWriter {
 
  private:
   void write_item(std::string_view text, Separator separator);
+  template <class Target>
+  void write_item_to(Target& t, std::string_view text, Separator separator);
 
-  OutputTarget& screen_;
+  ScreenTarget& screen_;
   OutputTarget* current_;
 };
 

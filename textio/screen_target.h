@@ -10,7 +10,9 @@ class ScreenTarget final : public OutputTarget {
   explicit ScreenTarget(TextScreen& screen) : screen_(screen) {}
   void write_text(std::string_view text) override { screen_.write_text(text); }
   void line_end() override { screen_.new_line(); }
-  int position() const override;
+  // The column less one; the redirected column is an 8-bit count, so it is taken
+  // modulo 256 like the column it stands for.
+  int position() const override { return (screen_.current_column() + 255) % 256; }
   int line_width() const override { return screen_.width(); }
   void end_statement() override {}
 

@@ -1,6 +1,7 @@
 #include "textio/text_screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "textio/failure.h"
 
@@ -23,6 +24,30 @@ bool mode_kept(const host::VideoMode& m, Adapter a, int rows) {
 }
 
 [[noreturn]] void out_of_range() { raise(code::illegal_function_call); }
+
+// Whether any byte of `bytes` lies below `least` (at most 128). Texts are mostly
+// plain, so this is asked a word of eight bytes at a time, the last word
+// overlapping the one before it.
+bool has_byte_below(std::string_view bytes, uint8_t least) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighBits = 0x8080808080808080;
+  const auto below_in_word = [&](size_t at) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    return ((word - kOnes * least) & ~word & kHighBits) != 0;
+  };
+  const size_t size = bytes.size();
+  if (size < 8) {
+    for (const char ch : bytes) {
+      if (static_cast<uint8_t>(ch) < least) return true;
+    }
+    return false;
+  }
+  for (size_t at = 0; at + 8 < size; at += 8) {
+    if (below_in_word(at)) return true;
+  }
+  return below_in_word(size - 8);
+}
 
 }  // namespace
 
@@ -55,9 +80,7 @@ TextScreen::TextScreen(host::Video& video, host::Console& console)
   start_shape_ = video_.cursor_shape();
 }
 
-void TextScreen::first_operation() {
-  used_ = true;
-  if (started_) return;
+void TextScreen::start_display() {
   started_ = true;
   if (replacement_columns_) {
     video_.set_text_mode(*replacement_columns_);
@@ -68,8 +91,7 @@ void TextScreen::first_operation() {
   if (has_palette(adapter_)) video_.load_palette();
 }
 
-void TextScreen::hide_cursor() {
-  if (!cursor_shown_) return;
+void TextScreen::hide_shown_cursor() {
   video_.hide_cursor();
   cursor_shown_ = false;
 }
@@ -277,7 +299,7 @@ void TextScreen::report_text(std::string_view text) {
   column_ = std::clamp(at.column, 1, width_);
 }
 
-void TextScreen::write_text(std::string_view text) {
+void TextScreen::write_text_in_full(std::string_view text) {
   if (text.empty()) return;
   if (printer_echo_) {
     // The screen first, then the printer, byte by byte.
@@ -293,42 +315,51 @@ void TextScreen::write_text(std::string_view text) {
   hide_cursor();
   const bool plain = column_ <= width_ &&
                      text.size() <= static_cast<size_t>(width_ - column_ + 1) &&
-                     std::none_of(text.begin(), text.end(),
-                                  [](char ch) { return static_cast<uint8_t>(ch) < 32; });
+                     !has_byte_below(text, 32);
   if (plain) {
+    // Shown with the line end that ends the statement: the display need not look
+    // at its clock for every piece of a line.
     host::Cell* cell = memory_.row(row_) + (column_ - 1);
-    for (char ch : text) *cell++ = host::Cell{static_cast<uint8_t>(ch), attr_};
+    const uint8_t attr = attr_;
+    for (char ch : text) *cell++ = host::Cell{static_cast<uint8_t>(ch), attr};
     column_ += static_cast<int>(text.size());
-  } else {
-    for (char ch : text) display_char(static_cast<uint8_t>(ch));
+    return;
   }
+  for (char ch : text) display_char(static_cast<uint8_t>(ch));
   video_.touched();
 }
 
 void TextScreen::redirected_write(std::string_view bytes) {
-  // Bytes go out unchanged, except that 10 and 13 each become CR LF.
+  // Bytes go out unchanged, except that 10 and 13 each become CR LF; a text
+  // without bytes below 14 only moves the column on.
+  if (!has_byte_below(bytes, 14)) {
+    redirected_column_ = static_cast<uint8_t>(redirected_column_ + bytes.size());
+    console_.write_stdout(bytes.data(), bytes.size());
+    return;
+  }
+  // The column is counted in a local: stores through the bytes could alias it.
+  uint8_t column = redirected_column_;
   size_t from = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
     const uint8_t c = static_cast<uint8_t>(bytes[i]);
     if (c >= 14) {
-      ++redirected_column_;
+      ++column;
       continue;
     }
     if (c == 10 || c == 13) {
-      console_.write_stdout(bytes.data() + from, i - from);
+      if (i > from) console_.write_stdout(bytes.data() + from, i - from);
       console_.write_stdout("\r\n", 2);
       from = i + 1;
     }
     if (c >= 10) {
-      redirected_column_ = 1;
+      column = 1;
     } else if (c != 9) {
-      ++redirected_column_;
+      ++column;
     }
   }
-  console_.write_stdout(bytes.data() + from, bytes.size() - from);
+  redirected_column_ = column;
+  if (bytes.size() > from) console_.write_stdout(bytes.data() + from, bytes.size() - from);
 }
-
-int TextScreen::current_column() const { return redirected_ ? redirected_column_ : column_; }
 
 void TextScreen::hand_over() {
   used_ = true;

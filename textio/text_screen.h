@@ -26,11 +26,20 @@ class TextScreen {
   void set_window(int top, int bottom);
 
   void write_char(uint8_t c);
-  void write_text(std::string_view text);
+  void write_text(std::string_view text) {
+    // A shortcut for redirected text without printer echo, most of what a large
+    // run writes; write_text_in_full does the same for it.
+    if (redirected_ && !printer_echo_ && !text.empty()) {
+      redirected_write(text);
+      used_ = true;
+      return;
+    }
+    write_text_in_full(text);
+  }
   void new_line() { write_char(13); }
 
   // The cursor column (1 to W+1), or the redirected column while output is redirected.
-  int current_column() const;
+  int current_column() const { return redirected_ ? redirected_column_ : column_; }
   int width() const { return width_; }
 
   // Printer echo: every byte written to the screen also goes to the standard
@@ -59,14 +68,24 @@ class TextScreen {
   bool redirected() const { return redirected_; }
 
  private:
-  void first_operation();
-  void hide_cursor();
+  // Both run at every write to the display: what they do after the first time is
+  // checked here, the rest is out of line.
+  void first_operation() {
+    used_ = true;
+    if (!started_) start_display();
+  }
+  void hide_cursor() {
+    if (cursor_shown_) hide_shown_cursor();
+  }
+  void start_display();
+  void hide_shown_cursor();
   void sync_cursor();
   void display_char(uint8_t c);
   void store(uint8_t c);
   void line_feed();
   void scroll_window();
   void blank_rows(int first, int last);
+  void write_text_in_full(std::string_view text);
   void redirected_write(std::string_view bytes);
   void echo(std::string_view bytes);
   bool is_window_row(int row) const { return row >= top_ && row <= bottom_; }

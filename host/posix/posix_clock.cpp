@@ -1,15 +1,22 @@
 #include "host/posix/posix_clock.h"
 
-#include <ctime>
-
 namespace pellix::posix {
+
+// What tzset() left for the zone in force; any other zone changes one of these.
+PosixClock::Zone PosixClock::zone_now() { return {tzname[0], tzname[1], timezone, daylight}; }
 
 host::Date PosixClock::today() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
   // A clock that cannot be read leaves the platform's first date.
-  if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) return {};
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  if (now == static_cast<std::time_t>(-1)) return {};
+  if (converted_ && now == second_ && zone_now() == zone_) return date_;
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return {};
+  converted_ = true;
+  second_ = now;
+  zone_ = zone_now();  // localtime_r may have read the zone for the first time
+  date_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  return date_;
 }
 
 }  // namespace pellix::posix

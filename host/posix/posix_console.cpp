@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 #include <utility>
@@ -70,9 +71,8 @@ PosixConsole::PosixConsole(PosixVideo& video, int stdin_fd, int stdout_fd)
     : video_(video),
       stdin_fd_(stdin_fd),
       stdout_fd_(stdout_fd),
-      stdin_console_(isatty(stdin_fd) == 1) {
-  buffer_.reserve(kStdoutBuffer);
-}
+      stdin_console_(isatty(stdin_fd) == 1),
+      buffer_(std::make_unique<char[]>(kStdoutBuffer)) {}
 
 PosixConsole::~PosixConsole() {
   flush_stdout();
@@ -89,7 +89,7 @@ void PosixConsole::direct_output(uint8_t byte) {
 }
 
 bool PosixConsole::write_stdout(const char* data, size_t size) {
-  if (buffer_.size() + size > kStdoutBuffer) {
+  if (size > kStdoutBuffer - buffered_) {
     flush_stdout();
     if (size >= kStdoutBuffer) {
       const bool ok = write_all(data, size) && !failed_;
@@ -97,16 +97,17 @@ bool PosixConsole::write_stdout(const char* data, size_t size) {
       return ok;
     }
   }
-  buffer_.append(data, size);
+  std::memcpy(buffer_.get() + buffered_, data, size);
+  buffered_ += size;
   const bool ok = !failed_;
   failed_ = false;
   return ok;
 }
 
 void PosixConsole::flush_stdout() {
-  if (buffer_.empty()) return;
-  if (!write_all(buffer_.data(), buffer_.size())) failed_ = true;
-  buffer_.clear();
+  if (buffered_ == 0) return;
+  if (!write_all(buffer_.get(), buffered_)) failed_ = true;
+  buffered_ = 0;
 }
 
 bool PosixConsole::write_all(const char* data, size_t size) {

@@ -3,6 +3,7 @@
 // direct console output through the display's teletype when the display is a terminal,
 // the keys typed on a terminal standard input, and the printer device.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "host/console.h"
@@ -43,7 +44,10 @@ class PosixConsole final : public host::Console {
   int stdin_fd_;
   int stdout_fd_;
   bool stdin_console_;
-  std::string buffer_;
+  // Redirected output waiting to be written: a plain array, since the screen text
+  // arrives a few bytes at a time.
+  std::unique_ptr<char[]> buffer_;
+  size_t buffered_ = 0;
   bool failed_ = false;  // a write-out failed since the last write_stdout
   int64_t look_every_ms_ = 5;
   int64_t last_look_ms_ = INT64_MIN / 2;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +86,28 @@ uint8_t critical_condition(int e) {
       return critical::unknown_unit;
     default:
       return critical::general_failure;
+  }
+}
+
+// Sharing as a DOS machine with file sharing has it between programs: a file open
+// for writing (or reading and writing) holds an exclusive lock, one open for
+// reading a shared lock, so two readers go together and anything else conflicts.
+// The lock belongs to the handle's own open file description: it ends with the
+// handle, a child never has it (close-on-exec), and two handles of one program
+// meet as two programs would (the file layer never holds one file for writing
+// twice). A conflict fails at once; the open never waits.
+enum class Lock { taken, held_by_another, none };
+
+Lock take_sharing_lock(int fd, int flags) {
+  const int kind = (flags & O_ACCMODE) == O_RDONLY ? LOCK_SH : LOCK_EX;
+  for (;;) {
+    if (flock(fd, kind | LOCK_NB) == 0) return Lock::taken;
+    if (errno == EINTR) continue;
+    if (would_block(errno)) return Lock::held_by_another;
+    // A file system that cannot lock (ENOLCK from an NFS mount without a lock
+    // service, EOPNOTSUPP or EINVAL from some FUSE and network file systems)
+    // keeps no sharing: the file opens unlocked rather than not at all.
+    return Lock::none;
   }
 }
 
@@ -178,6 +201,22 @@ Result<uint16_t> PosixFiles::open_resolved(const std::string& host_path, int fla
     ::close(fd);
     return failed<uint16_t>(fail(directory ? EISDIR : EMFILE, false));
   }
+  // Only disk files are shared out; a device or a pipe takes no lock.
+  if (!S_ISREG(st.st_mode)) return done(static_cast<uint16_t>(fd));
+  if (take_sharing_lock(fd, flags) == Lock::held_by_another) {
+    ::close(fd);
+    return failed<uint16_t>(fail_with(dos_error::access_denied, dos_error::sharing_violation));
+  }
+  // Creation empties the file only once it is held, so that it never cuts a file
+  // another program has open.
+  if (creating) {
+    while (ftruncate(fd, 0) < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      return failed<uint16_t>(fail(e, false));
+    }
+  }
   return done(static_cast<uint16_t>(fd));
 }
 
@@ -193,7 +232,7 @@ Result<uint16_t> PosixFiles::open(const std::string& path, host::Access access) 
 Result<uint16_t> PosixFiles::create(const std::string& path) {
   const HostPath resolved = resolve_dos_path(path, true);
   if (resolved.error != 0) return failed<uint16_t>(fail_with(resolved.error, resolved.error));
-  return open_resolved(resolved.path, O_CREAT | O_TRUNC | O_RDWR);
+  return open_resolved(resolved.path, O_CREAT | O_RDWR);
 }
 
 Outcome PosixFiles::close(uint16_t handle) {

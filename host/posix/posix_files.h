@@ -1,7 +1,8 @@
 #pragma once
 // The file services on a POSIX host: DOS names mapped onto the host's files (see
-// dos_path.h), handles that are the host's file descriptors, and host errors
-// turned into the platform's error numbers and critical errors.
+// dos_path.h), handles that are the host's file descriptors, disk files shared
+// between programs by advisory locks (a conflict is a sharing violation), and host
+// errors turned into the platform's error numbers and critical errors.
 #include "host/files.h"
 
 namespace pellix::posix {

@@ -54,6 +54,24 @@ bool ignored(const struct sigaction& action) {
   return action.sa_handler == SIG_IGN;
 }
 
+// Set by the handler of SIGTERM and SIGHUP; read between the run's steps.
+volatile sig_atomic_t stop_signal_seen = 0;
+
+void note_stop_signal(int) {
+  stop_signal_seen = 1;
+}
+
+// Catches `signal` unless it was ignored when found as `at_start`. SA_RESTART: the
+// run's own calls go on as if nothing came; the request is looked at between steps.
+void catch_stop_signal(int signal, const struct sigaction& at_start) {
+  if (ignored(at_start)) return;
+  struct sigaction note {};
+  note.sa_handler = note_stop_signal;
+  note.sa_flags = SA_RESTART;
+  sigemptyset(&note.sa_mask);
+  sigaction(signal, &note, nullptr);
+}
+
 // Sets terminal modes even from a background process group, which would
 // otherwise be stopped by SIGTTOU.
 void set_modes(int fd, const termios& modes) {
@@ -149,6 +167,11 @@ PosixProcess::PosixProcess(PosixVideo& video, PosixConsole& console, int stdin_f
   if (isatty(stdin_fd) == 1 && tcgetattr(stdin_fd, &modes) == 0) modes_at_start_ = modes;
   sigaction(SIGINT, nullptr, &sigint_at_start_);
   sigaction(SIGQUIT, nullptr, &sigquit_at_start_);
+  sigaction(SIGTERM, nullptr, &sigterm_at_start_);
+  sigaction(SIGHUP, nullptr, &sighup_at_start_);
+  stop_signal_seen = 0;
+  catch_stop_signal(SIGTERM, sigterm_at_start_);
+  catch_stop_signal(SIGHUP, sighup_at_start_);
   for (int n = 0; n < 256; ++n) vectors_[n] = original_vector(static_cast<uint8_t>(n));
 }
 
@@ -226,6 +249,10 @@ uint16_t PosixProcess::spawn_and_wait(const std::string& host_path,
   if (!ignored(sigint_at_start_)) sigaddset(&defaults, SIGINT);
   if (!ignored(sigquit_at_start_)) sigaddset(&defaults, SIGQUIT);
   if (!sigpipe_ignored_at_start_) sigaddset(&defaults, SIGPIPE);
+  // A stop request is the child's to obey as the user's disposition says; the
+  // machine notes it too, and waits for the child to end before it acts.
+  if (!ignored(sigterm_at_start_)) sigaddset(&defaults, SIGTERM);
+  if (!ignored(sighup_at_start_)) sigaddset(&defaults, SIGHUP);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
@@ -320,10 +347,16 @@ void PosixProcess::ignore_break(bool on) {
   ignoring_break_ = on;
 }
 
+bool PosixProcess::stop_requested() {
+  return stop_signal_seen != 0;
+}
+
 void PosixProcess::release() {
   if (released_) return;
   watch_keys(false);
   ignore_break(false);
+  sigaction(SIGTERM, &sigterm_at_start_, nullptr);
+  sigaction(SIGHUP, &sighup_at_start_, nullptr);
   released_ = true;
 }
 

@@ -4,6 +4,7 @@
 // display is a terminal), and the vector table, memory and break flag kept as data.
 // Two vectors reach the host: the keyboard vector puts a terminal on standard input
 // into key-watching mode, and the control-break vector makes SIGINT ignored.
+// SIGTERM and SIGHUP are caught from start to release: they ask the program to stop.
 #include <signal.h>
 #include <termios.h>
 
@@ -24,10 +25,12 @@ std::string installed_interpreter();
 class PosixProcess final : public host::Process {
  public:
   // Children read `stdin_fd` and, when output is redirected, write `stdout_fd`; the
-  // terminal modes of `stdin_fd` and the SIGINT and SIGQUIT dispositions are taken
-  // as found now. `sigpipe_ignored_at_start` says whether SIGPIPE was ignored before
-  // the machine ignored it, so that children get the disposition the user had.
-  // `interpreter` names the COMSPEC entry added when the environment has none.
+  // terminal modes of `stdin_fd` and the SIGINT, SIGQUIT, SIGTERM and SIGHUP
+  // dispositions are taken as found now, and SIGTERM and SIGHUP caught from now on
+  // (unless found ignored: a user who ran the program immune to them keeps it so).
+  // `sigpipe_ignored_at_start` says whether SIGPIPE was ignored before the machine
+  // ignored it, so that children get the disposition the user had. `interpreter`
+  // names the COMSPEC entry added when the environment has none.
   PosixProcess(PosixVideo& video, PosixConsole& console, int stdin_fd, int stdout_fd,
                bool sigpipe_ignored_at_start, std::string interpreter = installed_interpreter());
   ~PosixProcess() override;
@@ -47,14 +50,15 @@ class PosixProcess final : public host::Process {
   void set_vector(uint8_t number, host::Vector handler) override;
   bool break_check() override { return break_check_; }
   void set_break_check(bool on) override { break_check_ = on; }
-  // TEMPORARY until SIGTERM and SIGHUP are caught: nothing asks to stop yet.
-  bool stop_requested() override { return false; }
+  // True once SIGTERM or SIGHUP has come since the machine started.
+  bool stop_requested() override;
 
   // The vector a number holds before anyone sets it.
   static host::Vector original_vector(uint8_t number) { return 0xF000'0000u | number << 8; }
 
-  // Gives the terminal modes and the SIGINT disposition found at start back,
-  // whatever the vectors hold. Runs at most once; the destructor calls it too.
+  // Gives the terminal modes and the SIGINT, SIGTERM and SIGHUP dispositions found
+  // at start back, whatever the vectors hold. Runs at most once; the destructor
+  // calls it too.
   void release();
 
  private:
@@ -71,6 +75,8 @@ class PosixProcess final : public host::Process {
   std::optional<termios> modes_at_start_;  // when standard input is a terminal
   struct sigaction sigint_at_start_ {};
   struct sigaction sigquit_at_start_ {};
+  struct sigaction sigterm_at_start_ {};
+  struct sigaction sighup_at_start_ {};
   bool sigpipe_ignored_at_start_;
   bool watching_keys_ = false;
   bool ignoring_break_ = false;

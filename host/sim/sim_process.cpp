@@ -1,5 +1,6 @@
 #include "host/sim/sim_process.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <numeric>
 
@@ -53,6 +54,21 @@ uint16_t SimProcess::take(std::optional<Fault>& fault) {
   return error;
 }
 
+uint16_t SimProcess::counted_fault(ProcessCall call) {
+  uint16_t due = 0;
+  for (auto it = counted_.begin(); it != counted_.end();) {
+    if (it->call != call) {
+      ++it;
+      continue;
+    }
+    ++it->seen;
+    if (it->seen == it->nth && due == 0) due = it->error;
+    it = it->seen >= it->nth ? counted_.erase(it) : it + 1;
+  }
+  if (due != 0) ++fired_;
+  return due;
+}
+
 host::DosVersion SimProcess::version() const {
   note("version");
   return dos_version;
@@ -65,8 +81,9 @@ std::vector<std::string> SimProcess::environment() {
 
 uint16_t SimProcess::execute(const std::string& path, const host::LoadRequest& request) {
   note("execute " + path);
-  ChildProgram child;
-  if (!children_.empty()) {
+  // A counted fault refuses the call without taking a queued child.
+  ChildProgram child{counted_fault(ProcessCall::execute), {}};
+  if (child.start_error == 0 && !children_.empty()) {
     child = std::move(children_.front());
     children_.pop_front();
   }
@@ -90,6 +107,10 @@ uint32_t SimProcess::memory_block_size() {
 host::MemoryOutcome SimProcess::resize_memory_block(uint32_t paragraphs) {
   note("resize " + std::to_string(paragraphs));
   const uint32_t largest = block_ + free_memory();
+  if (const uint16_t error = counted_fault(ProcessCall::resize)) {
+    const uint32_t short_of = paragraphs > 0 ? std::min(largest, paragraphs - 1) : 0;
+    return {error, error == host::dos_error::not_enough_memory ? short_of : 0};
+  }
   if (const uint16_t error = take(resize_fault_)) {
     return {error, error == host::dos_error::not_enough_memory ? largest : 0};
   }
@@ -100,6 +121,7 @@ host::MemoryOutcome SimProcess::resize_memory_block(uint32_t paragraphs) {
 
 uint16_t SimProcess::allocate_block(uint32_t paragraphs) {
   note("allocate " + std::to_string(paragraphs));
+  if (const uint16_t error = counted_fault(ProcessCall::allocate)) return error;
   if (take(allocate_fault_) || paragraphs > free_memory()) {
     return host::dos_error::not_enough_memory;
   }

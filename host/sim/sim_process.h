@@ -23,6 +23,9 @@
 
 namespace pellix::sim {
 
+// The process calls a counted fault can hit.
+enum class ProcessCall : uint8_t { resize, allocate, execute };
+
 // A child program the next execute runs.
 struct ChildProgram {
   uint16_t start_error = 0;    // 0: starts; 2, 5, 8, ...: does not start and runs nothing
@@ -57,9 +60,20 @@ class SimProcess final : public host::Process {
   void refuse_resize(uint16_t error, bool every = false) { resize_fault_ = Fault{error, every}; }
   // The next allocate (or every one) gives 8.
   void refuse_allocate(bool every = false) { allocate_fault_ = Fault{8, every}; }
+  // The nth call of `call` from now on (counted from arming, as SimFiles counts)
+  // gives `error` instead of being carried out. A resize refused with 8 gives as the
+  // largest size that could be had one paragraph less than asked, or less when
+  // less is free, as when memory is short; an execute so refused starts no child
+  // and leaves the queued ones for the next.
+  void fail_call(ProcessCall call, int nth, uint16_t error) {
+    counted_.push_back(Counted{call, nth, error});
+  }
+  // The counted faults that have hit their call.
+  int faults_fired() const { return fired_; }
   void clear_faults() {
     resize_fault_.reset();
     allocate_fault_.reset();
+    counted_.clear();
   }
   // The next execute runs this child; children run in the order queued. With none
   // queued a child starts and does nothing.
@@ -86,6 +100,8 @@ class SimProcess final : public host::Process {
   bool break_on() const { return break_check_; }
   const std::vector<std::string>& trace() const { return trace_; }
   void clear_trace() { trace_.clear(); }
+  // Every call of host::Process so far, also those a cleared trace no longer shows.
+  uint64_t calls() const { return calls_; }
 
   // host::Process
   host::DosVersion version() const override;
@@ -111,21 +127,35 @@ class SimProcess final : public host::Process {
     uint16_t error = 0;
     bool every = false;
   };
+  struct Counted {
+    ProcessCall call;
+    int nth = 1;
+    uint16_t error = 0;
+    int seen = 0;
+  };
   // The armed fault's error, disarming a one-time fault; 0 when none is armed.
   static uint16_t take(std::optional<Fault>& fault);
-  void note(const std::string& line) const { trace_.push_back(line); }
+  // The error of the counted fault due at this call, which has its turn; 0 when none.
+  uint16_t counted_fault(ProcessCall call);
+  void note(const std::string& line) const {
+    ++calls_;
+    trace_.push_back(line);
+  }
 
   uint32_t memory_total_ = 0x9800;
   uint32_t block_ = 0x9000;
   std::vector<uint32_t> small_blocks_;  // sizes, in the order allocated
   std::optional<Fault> resize_fault_;
   std::optional<Fault> allocate_fault_;
+  std::vector<Counted> counted_;
+  int fired_ = 0;
   std::deque<ChildProgram> children_;
   std::vector<Execution> executed_;
   std::array<host::Vector, 256> vectors_{};
   bool break_check_ = true;
   int stop_looks_ = 0;
   mutable std::vector<std::string> trace_;
+  mutable uint64_t calls_ = 0;
 };
 
 }  // namespace pellix::sim

@@ -1,0 +1,17 @@
+// pellix-edit: writes and checks the settings file and the schedule file of the
+// current directory, reading them through the same file layer as a run.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "editor/editor.h"
+#include "host/posix/posix_machine.h"
+
+int main(int argc, char** argv) {
+  pellix::posix::PosixMachine posix;
+  pellix::host::Machine machine = posix.machine();
+  const int status = pellix::editor::run_editor(std::vector<std::string>(argv + 1, argv + argc),
+                                                machine, std::cout, std::cerr);
+  std::cout.flush();
+  return status;
+}

@@ -1,0 +1,78 @@
+#include "editor/calendar_date.h"
+#include "editor/checks.h"
+#include "editor/commands.h"
+#include "editor/edit_error.h"
+#include "editor/field_text.h"
+#include "editor/name_check.h"
+#include "editor/rewrite.h"
+#include "editor/safe_write.h"
+#include "editor/schedule.h"
+#include "editor/shown_text.h"
+#include "rotation/date_text.h"
+#include "rotation/rotation_pass.h"
+#include "textio/command_runner.h"
+
+namespace pellix::editor {
+
+namespace {
+
+host::Date checked_date(std::string_view what, std::string_view text) {
+  const auto date = parse_date(text);
+  if (!date) {
+    throw UsageError{"the " + std::string(what) + " " + shown(text) +
+                     " is not a date: give MM-DD-YYYY or YYYY-MM-DD, a real date of the years "
+                     "1980 to 2099"};
+  }
+  return *date;
+}
+
+std::string checked_name(std::string_view what, std::string_view name) {
+  if (const auto problem = name_problem(name, NameRole::file_name)) {
+    throw UsageError{"the " + std::string(what) + " " + shown(name) + " " + *problem};
+  }
+  return std::string(name);
+}
+
+RecordValues checked_record(const std::vector<std::string>& arguments) {
+  const host::Date copy = checked_date(kFieldNames[0], arguments[0]);
+  const host::Date del = checked_date(kFieldNames[1], arguments[1]);
+  if (day_number(del) < day_number(copy)) {
+    throw UsageError{"the delete date " + date_text(del) + " comes before the copy date " +
+                     date_text(copy)};
+  }
+  return {date_text(copy), date_text(del), checked_name(kFieldNames[2], arguments[2]),
+          checked_name(kFieldNames[3], arguments[3])};
+}
+
+}  // namespace
+
+int add_record(const Session& session, const std::vector<std::string>& arguments) {
+  const RecordValues record = checked_record(arguments);
+
+  const Workspace files = session.read();
+  require_rewritable(files.schedule);
+  std::vector<RecordValues> records = records_to_keep(files.schedule, session.out);
+  if (settings_complete(files.settings)) {
+    const LongestCommand longest = longest_command({record}, settings_state(files.settings));
+    if (longest.length > kMaxCommandLine) {
+      throw UsageError{"with the directories of " + files.settings.name +
+                       " this record would get a command line of " +
+                       std::to_string(longest.length) + " characters; a run refuses more than 124"};
+    }
+  }
+  records.push_back(record);
+  replace_file(kScheduleFileName, schedule_text(records));
+  const std::string line = line_of_fields({record.begin(), record.end()}, "the record");
+  session.out << files.schedule.name << ": record " << records.size()
+              << " added: " << line.substr(0, line.size() - 2) << '\n';
+
+  const Workspace written = session.read();
+  Findings after;
+  check_text_file(written.schedule, after);
+  check_schedule_layout(written.schedule, after);
+  check_records(written.schedule, written.settings, after);
+  print_warnings(after, session.err);
+  return 0;
+}
+
+}  // namespace pellix::editor

@@ -1,0 +1,41 @@
+#pragma once
+// A finding: something in the settings file or the schedule file that a run would
+// not read or act on as its author meant, with where it stands.
+#include <string>
+#include <vector>
+
+namespace pellix::editor {
+
+enum class FindingKind {
+  missing_file,         // a run ends with 53
+  unreadable_file,      // a run ends with the code named
+  too_few_settings,     // a run ends with 62
+  line_feed_alone,      // a run joins the line to the next
+  data_after_end_mark,  // a run never reads it
+  empty_line,           // a run reads it as one empty field
+  empty_line_at_end,    // a run ends with 62
+  field_count,          // the last fields make no whole record; a run ends with 62
+  uneven_record,        // a record shares a line with another and spans lines
+  bad_date,
+  delete_before_copy,
+  bad_character,
+  empty_name,
+  empty_directory,
+  command_too_long,  // a run ends with 5
+  bad_log_switch,
+  missing_directory,
+};
+
+struct Finding {
+  FindingKind kind;
+  std::string file;
+  int line = 0;  // 0 when the finding is about the file as a whole
+  std::string text;
+};
+
+using Findings = std::vector<Finding>;
+
+// "post.dat line 3: text", or "post.dat: text".
+std::string finding_line(const Finding& finding);
+
+}  // namespace pellix::editor

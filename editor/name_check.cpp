@@ -1,0 +1,50 @@
+#include "editor/name_check.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace pellix::editor {
+
+namespace {
+
+bool refused_by_run(unsigned char c) {
+  return (c < 32 && c != '\t') || c == '<' || c == '>' || c == '|';
+}
+
+bool not_in_dos_name(unsigned char c) {
+  return std::string_view("\"+,:;=[]*?").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool drive_colon(std::string_view value, size_t at) {
+  const char letter = value[0];
+  return at == 1 && ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'));
+}
+
+}  // namespace
+
+std::string describe_byte(unsigned char byte) {
+  if (byte >= 32 && byte < 127) return std::string("'") + static_cast<char>(byte) + "'";
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "the byte %02X hex", byte);
+  return hex;
+}
+
+std::optional<std::string> name_problem(std::string_view value, NameRole role) {
+  if (value.empty()) {
+    if (role == NameRole::directory) return std::nullopt;
+    return std::string("is empty");
+  }
+  for (size_t at = 0; at < value.size(); ++at) {
+    const auto c = static_cast<unsigned char>(value[at]);
+    if (refused_by_run(c)) {
+      return "holds " + describe_byte(c) + ", which a run refuses in a command line";
+    }
+    if (c == ' ') return std::string("holds a space, which splits the command line");
+    if (c == '\t') return std::string("holds a tab, which splits the command line");
+    if (c == ':' && role == NameRole::directory && drive_colon(value, at)) continue;
+    if (not_in_dos_name(c)) return "holds " + describe_byte(c) + ", which a DOS name cannot hold";
+  }
+  return std::nullopt;
+}
+
+}  // namespace pellix::editor

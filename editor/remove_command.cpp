@@ -1,0 +1,53 @@
+#include "editor/checks.h"
+#include "editor/commands.h"
+#include "editor/edit_error.h"
+#include "editor/field_text.h"
+#include "editor/rewrite.h"
+#include "editor/safe_write.h"
+#include "editor/shown_text.h"
+#include "rotation/rotation_pass.h"
+
+namespace pellix::editor {
+
+namespace {
+
+size_t record_number(std::string_view text) {
+  const bool digits = !text.empty() && text.size() <= 9 &&
+                      text.find_first_not_of("0123456789") == std::string_view::npos;
+  const size_t number = digits ? std::stoul(std::string(text)) : 0;
+  if (number == 0) {
+    throw UsageError{"remove takes a record number as show gives it, not " + shown(text)};
+  }
+  return number;
+}
+
+}  // namespace
+
+int remove_record(const Session& session, std::string_view number_text) {
+  const size_t number = record_number(number_text);
+
+  const Workspace files = session.read();
+  if (files.schedule.missing()) throw FileProblem{files.schedule.name + ": not found"};
+  require_rewritable(files.schedule);
+  std::vector<RecordValues> records = records_to_keep(files.schedule, session.out);
+  if (number > records.size()) {
+    throw UsageError{"there is no record " + std::to_string(number) + ": " + files.schedule.name +
+                     " holds " + std::to_string(records.size())};
+  }
+  const RecordValues removed = records[number - 1];
+  records.erase(records.begin() + static_cast<std::ptrdiff_t>(number - 1));
+  replace_file(kScheduleFileName, schedule_text(records));
+  const std::string line = line_of_fields({removed.begin(), removed.end()}, "the record");
+  session.out << files.schedule.name << ": record " << number
+              << " removed: " << line.substr(0, line.size() - 2) << '\n';
+
+  const Workspace written = session.read();
+  Findings after;
+  check_text_file(written.schedule, after);
+  check_schedule_layout(written.schedule, after);
+  check_records(written.schedule, written.settings, after);
+  print_warnings(after, session.err);
+  return 0;
+}
+
+}  // namespace pellix::editor

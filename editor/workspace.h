@@ -1,0 +1,25 @@
+#pragma once
+// What pellix-edit works on: the settings file and the schedule file of the current
+// directory, read as a run reads them, on the machine a run uses.
+#include <ostream>
+
+#include "editor/file_reading.h"
+#include "host/machine.h"
+
+namespace pellix::editor {
+
+struct Workspace {
+  FileReading settings;
+  FileReading schedule;
+};
+
+struct Session {
+  host::Machine& machine;
+  std::ostream& out;
+  std::ostream& err;
+
+  // Both files, read anew.
+  Workspace read() const;
+};
+
+}  // namespace pellix::editor

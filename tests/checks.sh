@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The checks beside the normal build, run by CI after it:
+# 1. every test (unit, interpreter and end-to-end) in a tree built with
+#    AddressSanitizer and UndefinedBehaviorSanitizer (build-asan); any report fails;
+# 2. each fuzz target in a clang tree (build-fuzz), run for a bounded time on a copy
+#    of its seed corpus, so that nothing is written into the repository.
+# A build that fails stops it at once; otherwise every check runs, and it fails at
+# the end when any failed. PELLIX_FUZZ_SECONDS sets each target's time (30).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+started=$SECONDS
+fuzz_seconds=${PELLIX_FUZZ_SECONDS:-30}
+jobs=$(nproc)
+
+fail() {
+  echo "checks: $*" >&2
+  exit 1
+}
+failed=()
+
+# ---- 1. The sanitizer build ----
+
+cxx=$(command -v g++ || command -v clang++) || fail "no C++ compiler"
+reports=$root/build-asan/sanitizer-reports
+
+# A leak report needs LeakSanitizer to work on this machine (it stops the process's
+# threads through ptrace, which some sandboxes refuse): a program that leaks tells.
+mkdir -p build-asan
+printf '#include <cstdlib>\nvoid* volatile kept;\nint main() { kept = std::malloc(64); kept = nullptr; }\n' \
+  >build-asan/leak_probe.cpp
+"$cxx" -fsanitize=address -g build-asan/leak_probe.cpp -o build-asan/leak_probe
+probe=$(ASAN_OPTIONS=detect_leaks=1 build-asan/leak_probe 2>&1 || true)
+if [[ $probe == *"detected memory leaks"* ]]; then
+  leaks=1
+else
+  leaks=0
+  echo "checks: LeakSanitizer does not work here; leaks are not checked"
+fi
+
+# Every report ends the program with a failure. AddressSanitizer's reports also go
+# to files, so that one from a program whose exit status a test does not look at
+# still fails the check; the undefined-behaviour checks of gcc's runtime write to
+# standard error whatever log_path says, so the tests' output is searched as well.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=$leaks:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
+rm -rf "$reports"
+mkdir -p "$reports"
+
+# Unoptimised: it builds in less than half the time, and hides no fault.
+cmake -S . -B build-asan -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug -DPELLIX_SANITIZE=ON
+cmake --build build-asan -j "$jobs"
+# Tests that cannot mean anything in this build: the sanitizers map far more address
+# space than a limit on it leaves, and their runtimes are dependencies that a
+# package of the normal build must not have.
+not_here='^(FieldReaderTest\.RunningOutOfMemoryWhileGatheringFailsWith14|e2e_install)$'
+status=0
+ctest --test-dir build-asan --output-on-failure -j 4 -E "$not_here" || status=$?
+if compgen -G "$reports/*" >/dev/null; then
+  for report in "$reports"/*; do
+    echo "==== $report"
+    cat "$report"
+  done
+  failed+=("the sanitizers reported faults")
+fi
+if grep -n -E 'runtime error:|ERROR: (Address|Leak|UndefinedBehavior)Sanitizer' \
+  build-asan/Testing/Temporary/LastTest.log; then
+  failed+=("the tests' output holds sanitizer reports (above)")
+fi
+((status == 0)) || failed+=("tests failed in the sanitizer build")
+echo "checks: sanitizer build and tests done ($((SECONDS - started)) s so far)"
+
+# ---- 2. The fuzz targets ----
+
+command -v clang++ >/dev/null || fail "the fuzz targets need clang++ (package clang)"
+unset ASAN_OPTIONS UBSAN_OPTIONS
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DPELLIX_FUZZ=ON \
+  -DPELLIX_BUILD_TESTS=OFF -DPELLIX_BUILD_BENCH=OFF
+cmake --build build-fuzz --target pellix_fuzz -j "$jobs"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for corpus in fuzz/corpus/*/; do
+  name=$(basename "$corpus")
+  target=$root/build-fuzz/fuzz/fuzz_$name
+  [[ -x $target ]] || fail "no fuzz target for the corpus $corpus"
+  cp -r "$corpus" "$work/$name"
+  mkdir "$work/$name.found"
+  status=0
+  from=$SECONDS
+  (cd "$work" && "$target" -max_total_time="$fuzz_seconds" -timeout=10 -detect_leaks="$leaks" \
+    -print_final_stats=1 -artifact_prefix="$work/$name.found/" "$work/$name" \
+    >"$work/$name.log" 2>&1) || status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$name.log")
+  echo "checks: fuzz_$name: ${runs:-?} executions in $((SECONDS - from)) s"
+  if ((status != 0)); then
+    tail -n 60 "$work/$name.log"
+    mkdir -p build-fuzz/found
+    for input in "$work/$name.found"/*; do
+      [[ -e $input ]] || continue
+      cp "$input" "build-fuzz/found/$name-$(basename "$input")"
+      echo "==== the input, kept as build-fuzz/found/$name-$(basename "$input"):"
+      od -A d -c "$input" | head -n 40
+    done
+    failed+=("fuzz_$name found a fault")
+  fi
+done
+if ((${#failed[@]})); then
+  printf 'checks: FAILED: %s\n' "${failed[@]}" >&2
+  echo "checks: done in $((SECONDS - started)) s" >&2
+  exit 1
+fi
+echo "checks: all passed in $((SECONDS - started)) s"

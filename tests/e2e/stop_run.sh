@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The built pellix asked to stop during a slow command: by SIGTERM to its whole
+# process group (as a scheduler's time limit), by SIGHUP to it alone while its
+# command goes on, and under tmux by SIGTERM with the terminal in key-watching
+# mode. Each time: status 0, no pellix.err, PELLIX.LOG holds the date line and
+# the entry line of every command that ran, the last record's command never runs;
+# on the terminal, the modes afterwards are the user's.
+set -uo pipefail
+
+fail() {
+  echo "stop_run: $*" >&2
+  exit 1
+}
+
+bin=${1:-}
+[[ -n $bin && -x $bin ]] || fail "usage: stop_run.sh PATH-TO-PELLIX (got '${bin}')"
+bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+
+root=$(mktemp -d) || fail "mktemp -d failed"
+chmod 755 "$root"
+socket="pellix-stop-$$-$RANDOM"
+export TMUX_TMPDIR=$root
+unset TMUX
+tmx() { tmux -L "$socket" -f /dev/null "$@"; }
+running=
+cleanup() {
+  [[ -n $running ]] && kill -KILL "$running" 2>/dev/null
+  tmx kill-server >/dev/null 2>&1
+  rm -rf "$root"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM HUP
+
+today=$(date +%m-%d-%Y)
+crlf() { printf '%s\r\n' "$@"; }
+
+wait_for() {  # file, seconds
+  for _ in $(seq $(($2 * 10))); do
+    [[ -e $1 ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits for the background pellix $running to end and gives its status; fails
+# when it has not ended within 20 s.
+status_of_running() {
+  for _ in $(seq 200); do
+    kill -0 "$running" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$running" 2>/dev/null && fail "pellix did not end after the stop request"
+  wait "$running"
+  local status=$?
+  running=
+  return $status
+}
+
+# The interpreter notes each command line; for the SLOW record it records its
+# parent (pellix), then waits for the flag file "release" (at most 30 s).
+cat >"$root/slow.sh" <<'SLOW'
+#!/bin/sh
+echo "$2" >>commands
+case "$2" in
+*SLOW*)
+  echo "$PPID" >pellix.pid
+  : >started
+  i=0
+  while [ ! -e release ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
+  : >finished
+  ;;
+esac
+SLOW
+chmod +x "$root/slow.sh"
+
+setup() {  # name
+  local dir=$root/$1
+  mkdir -p "$dir/screens" "$dir/live"
+  crlf live screens ON >"$dir/pellix.CFG"
+  crlf "$today,12-31-2099,A.TXT,FAST.TXT" "$today,12-31-2099,A.TXT,SLOW.TXT" \
+    "$today,12-31-2099,A.TXT,LAST.TXT" >"$dir/post.dat"
+  echo "$dir"
+}
+
+# What every stopped run leaves: the commands up to the slow one, each logged.
+check_account() {  # dir, case
+  printf 'copy screens\\A.TXT live\\FAST.TXT\ncopy screens\\A.TXT live\\SLOW.TXT\n' >"$root/want"
+  cmp -s "$root/want" "$1/commands" || fail "$2: other commands ran: $(cat "$1/commands")"
+  printf '%s\r\n     copy screens\\A.TXT live\\FAST.TXT\r\n     copy screens\\A.TXT live\\SLOW.TXT\r\n' \
+    "$today" >"$root/want"
+  cmp -s "$root/want" "$1/PELLIX.LOG" || {
+    od -c "$1/PELLIX.LOG" >&2
+    fail "$2: PELLIX.LOG is not the date line and the entry lines so far"
+  }
+  [[ ! -e $1/pellix.err ]] || fail "$2: a report was written: $(od -c "$1/pellix.err")"
+}
+
+# 1. SIGTERM to the process group of pellix (its own, by setsid): the command is
+# ended with it, and pellix ends after it.
+dir=$(setup term)
+(cd "$dir" && COMSPEC=$root/slow.sh exec setsid "$bin" </dev/null >"$dir/out" 2>&1) &
+running=$!
+wait_for "$dir/started" 20 || fail "term: the run did not reach its slow command"
+[[ $(cat "$dir/pellix.pid") == "$running" ]] || fail "term: setsid did not run pellix itself"
+kill -TERM -- "-$running" || fail "term: no process group $running"
+status_of_running
+status=$?
+[[ $status == 0 ]] || fail "term: status $status"
+[[ ! -e $dir/finished ]] || fail "term: the command was not ended with the group"
+check_account "$dir" term
+
+# 2. SIGHUP to pellix alone: it waits for its command to end, then ends.
+dir=$(setup hup)
+(cd "$dir" && COMSPEC=$root/slow.sh exec "$bin" </dev/null >"$dir/out" 2>&1) &
+running=$!
+wait_for "$dir/started" 20 || fail "hup: the run did not reach its slow command"
+kill -HUP "$running"
+sleep 0.5
+kill -0 "$running" 2>/dev/null || fail "hup: pellix ended before its command"
+: >"$dir/release"
+status_of_running
+status=$?
+[[ $status == 0 ]] || fail "hup: status $status"
+[[ -e $dir/finished ]] || fail "hup: the command did not finish"
+check_account "$dir" hup
+
+# 3. Under tmux: SIGTERM to pellix while its terminal is in key-watching mode;
+# the terminal modes afterwards are those from before.
+dir=$(setup tty)
+cat >"$dir/pane.sh" <<PANE
+cd '$dir' || exit 1
+stty -g >modes.before
+COMSPEC='$root/slow.sh' TERM=xterm-256color '$bin'
+echo \$? >status.tmp
+stty -g >modes.after
+mv status.tmp status
+exec sleep 60
+PANE
+tmx new-session -d -x 80 -y 25 -s stop "sh '$dir/pane.sh'" </dev/null || fail "tmux could not start"
+wait_for "$dir/started" 20 || fail "tty: the run did not reach its slow command"
+kill -TERM "$(cat "$dir/pellix.pid")"
+: >"$dir/release"
+wait_for "$dir/status" 20 || fail "tty: pellix did not end after SIGTERM"
+[[ $(cat "$dir/status") == 0 ]] || fail "tty: status $(cat "$dir/status")"
+[[ -s $dir/modes.before ]] || fail "tty: no terminal modes from before"
+cmp -s "$dir/modes.before" "$dir/modes.after" ||
+  fail "tty: terminal modes changed: $(cat "$dir/modes.before") then $(cat "$dir/modes.after")"
+check_account "$dir" tty
+
+echo "stop_run: ok"

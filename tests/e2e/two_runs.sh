@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Two runs of the built pellix at once in one directory, as a scheduler that starts
+# a second run before the first has ended: the first is held in a slow command;
+# the second finds the activity log held and ends in the error trap with 70; the
+# first, released, leaves its account whole. A third run afterwards appends as
+# usual: the locks went with the runs.
+set -uo pipefail
+
+fail() {
+  echo "two_runs: $*" >&2
+  exit 1
+}
+
+bin=${1:-}
+[[ -n $bin && -x $bin ]] || fail "usage: two_runs.sh PATH-TO-PELLIX (got '${bin}')"
+bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+
+root=$(mktemp -d) || fail "mktemp -d failed"
+first=
+cleanup() {
+  [[ -n $first ]] && kill "$first" 2>/dev/null
+  rm -rf "$root"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM HUP
+
+today=$(date +%m-%d-%Y)
+crlf() { printf '%s\r\n' "$@"; }
+
+wait_for() {  # file, seconds
+  for _ in $(seq $(($2 * 10))); do
+    [[ -e $1 ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+dir=$root/run
+mkdir -p "$dir/screens" "$dir/live"
+crlf live screens ON >"$dir/pellix.CFG"
+crlf "$today,12-31-2099,A.TXT,NEW.TXT" >"$dir/post.dat"
+printf 'new screen\r\n' >"$dir/screens/a.txt"
+
+# The interpreter: notes each command line, then, while the flag file "hold"
+# exists, waits until the flag file "release" appears (at most 30 s).
+cat >"$root/slow.sh" <<'SLOW'
+#!/bin/sh
+echo "$2" >>commands
+if [ -e hold ]; then
+  : >started
+  i=0
+  while [ ! -e release ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
+fi
+SLOW
+chmod +x "$root/slow.sh"
+
+# 1. The first run, held in its command with the log and the schedule open.
+: >"$dir/hold"
+(cd "$dir" && COMSPEC=$root/slow.sh exec timeout 60 "$bin" </dev/null >"$dir/first.out" 2>&1) &
+first=$!
+wait_for "$dir/started" 20 || fail "the first run did not reach its command"
+rm -f "$dir/hold"
+
+# 2. The second run meanwhile: the settings are read (nobody holds them), the log
+# open fails with 70, and the error report (which the first run does not hold)
+# records it. The second run runs no command.
+(cd "$dir" && COMSPEC=$root/slow.sh timeout 20 "$bin" </dev/null >"$dir/second.out" 2>&1)
+status=$?
+[[ $status == 0 ]] || fail "the second run ended with status $status"
+printf '%s     70 \r\n' "$today" >"$root/want"
+cmp -s "$root/want" "$dir/pellix.err" || {
+  od -c "$dir/pellix.err" >&2
+  fail "the second run's pellix.err does not hold code 70"
+}
+[[ $(wc -l <"$dir/commands") == 1 ]] || fail "the second run ran a command"
+kill -0 "$first" 2>/dev/null || fail "the first run ended before it was released"
+
+# 3. The first run released: its account is whole, the report is the second's.
+: >"$dir/release"
+wait "$first"
+status=$?
+first=
+[[ $status == 0 ]] || fail "the first run ended with status $status"
+printf '%s\r\n     copy screens\\A.TXT live\\NEW.TXT\r\n' "$today" >"$root/account"
+cmp -s "$root/account" "$dir/PELLIX.LOG" || {
+  od -c "$dir/PELLIX.LOG" >&2
+  fail "PELLIX.LOG is not the first run's whole account"
+}
+cmp -s "$root/want" "$dir/pellix.err" || fail "the first run touched pellix.err"
+
+# 4. A third run alone: nothing is held any more.
+rm -f "$dir/pellix.err"
+(cd "$dir" && COMSPEC=$root/slow.sh timeout 20 "$bin" </dev/null >"$dir/third.out" 2>&1)
+[[ $? == 0 ]] || fail "the third run ended with status not 0"
+[[ ! -e $dir/pellix.err ]] || fail "the third run failed: $(od -c "$dir/pellix.err")"
+cat "$root/account" "$root/account" >"$root/accounts"
+cmp -s "$root/accounts" "$dir/PELLIX.LOG" || {
+  od -c "$dir/PELLIX.LOG" >&2
+  fail "the third run did not append its account"
+}
+
+echo "two_runs: ok"

@@ -1,0 +1,264 @@
+// pellix-edit check: every finding, where it is reported, and nothing else; and
+// the exit status that goes with it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "tests/editor/editor_fixture.h"
+
+namespace pellix::testing {
+namespace {
+
+constexpr const char* kRecord = "01-05-2025,01-12-2025,A.TXT,B.TXT\r\n";
+
+// "post.dat line 3: ..." as "post.dat 3", "pellix.CFG: ..." as "pellix.CFG 0".
+std::vector<std::string> places(const std::string& output) {
+  std::vector<std::string> found;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "No findings.") continue;
+    const size_t colon = line.find(": ");
+    std::string place = line.substr(0, colon);
+    const size_t at = place.find(" line ");
+    found.push_back(at == std::string::npos ? place + " 0"
+                                            : place.substr(0, at) + " " + place.substr(at + 6));
+  }
+  return found;
+}
+
+struct Case {
+  const char* name;
+  std::string settings;
+  std::string schedule;
+  std::vector<std::string> places;  // of the findings, in the order given
+  const char* text = "";            // in the first finding's line
+};
+
+class CheckTest : public EditorTest {
+ protected:
+  void run_case(const Case& c) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("pellix.CFG");
+    std::filesystem::remove("post.dat");
+    if (c.settings != "-") write("pellix.CFG", c.settings);
+    if (c.schedule != "-") write("post.dat", c.schedule);
+    const EditRun run = edit({"check"});
+    EXPECT_EQ(places(run.out), c.places) << run.out;
+    EXPECT_EQ(run.status, c.places.empty() ? 0 : 1);
+    EXPECT_EQ(run.err, "");
+    if (c.places.empty()) {
+      EXPECT_EQ(run.out, "No findings.\n");
+    } else {
+      EXPECT_NE(run.out.substr(0, run.out.find('\n')).find(c.text), std::string::npos) << run.out;
+    }
+  }
+};
+
+TEST_F(CheckTest, FindingsOfTheSchedule) {
+  make_directories();
+  const std::string long_name(110, 'N');
+  const Case cases[] = {
+      {"a clean schedule", kGoodSettings, std::string(kRecord) + kRecord, {}},
+      {"an empty schedule", kGoodSettings, "", {}},
+      {"two records on one line",
+       kGoodSettings,
+       "01-05-2025,01-12-2025,A.TXT,B.TXT,01-05-2025,01-12-2025,A.TXT,B.TXT\r\n",
+       {}},
+      {"one record over four lines",
+       kGoodSettings,
+       "01-05-2025\r\n01-12-2025\r\nA.TXT\r\nB.TXT\r\n",
+       {}},
+      {"no line end after the last field", kGoodSettings, "01-05-2025,01-12-2025,A.TXT,B.TXT", {}},
+      {"an end-of-file mark after the data", kGoodSettings, std::string(kRecord) + "\x1a", {}},
+      {"no schedule", kGoodSettings, "-", {"post.dat 0"}, "error 53 (File not found)"},
+      {"line feeds alone",
+       kGoodSettings,
+       "01-05-2025,01-12-2025,A.TXT,B.TXT\n01-05-2025,01-12-2025,A.TXT,B.TXT\n",
+       // The run joins B.TXT to the next copy date and reads seven fields.
+       {"post.dat 1", "post.dat 2", "post.dat 2"},
+       "a line feed alone"},
+      {"a line with three fields",
+       kGoodSettings,
+       std::string(kRecord) + "01-05-2025,01-12-2025,A\r\n",
+       {"post.dat 2"},
+       "holds 7 fields, not a multiple of four"},
+      {"a record spread unevenly",
+       kGoodSettings,
+       "01-05-2025,01-12-2025,A.TXT\r\nB.TXT,01-05-2025,01-12-2025,A.TXT,B.TXT\r\n",
+       {"post.dat 1"},
+       "record 1 (lines 1 to 2) is spread unevenly"},
+      {"an empty line at the end",
+       kGoodSettings,
+       std::string(kRecord) + "\r\n",
+       {"post.dat 2"},
+       "is empty after the last record; a run ends with error 62"},
+      {"only spaces after the last record",
+       kGoodSettings,
+       std::string(kRecord) + "   ",
+       {"post.dat 2"},
+       "is empty after the last record"},
+      {"an empty line inside",
+       kGoodSettings,
+       std::string(kRecord) + "\r\n" + kRecord,
+       // The empty field starts record 2, which runs into line 3 beside the leftover field.
+       {"post.dat 2", "post.dat 2", "post.dat 2", "post.dat 3"},
+       "is empty; a run reads it"},
+      {"a copy date without leading zeros",
+       kGoodSettings,
+       "1-5-2025,01-12-2025,A.TXT,B.TXT\r\n",
+       {"post.dat 1"},
+       "the copy date 1-5-2025 is not a date MM-DD-YYYY"},
+      {"a delete date that is not a real date",
+       kGoodSettings,
+       "01-05-2025,02-29-2025,A.TXT,B.TXT\r\n",
+       {"post.dat 1"},
+       "is not a real date"},
+      {"a year the clock never gives",
+       kGoodSettings,
+       "01-05-1979,01-12-2025,A.TXT,B.TXT\r\n",
+       {"post.dat 1"},
+       "outside the years 1980 to 2099"},
+      {"spaces kept inside quotes",
+       kGoodSettings,
+       "\" 01-05-2025\",01-12-2025,A.TXT,B.TXT\r\n",
+       {"post.dat 1"},
+       "the copy date \" 01-05-2025\""},
+      {"a delete date before its copy date",
+       kGoodSettings,
+       "01-12-2025,01-05-2025,A.TXT,B.TXT\r\n",
+       {"post.dat 1"},
+       "the delete date 01-05-2025 comes before the copy date 01-12-2025"},
+      {"a name with >",
+       kGoodSettings,
+       "01-05-2025,01-12-2025,A.TXT,X>EVIL.TXT\r\n",
+       {"post.dat 1"},
+       "destination name X>EVIL.TXT holds '>', which a run refuses"},
+      {"a name with a control byte",
+       kGoodSettings,
+       "01-05-2025,01-12-2025,\"A\x07.TXT\",B.TXT\r\n",
+       {"post.dat 1"},
+       "holds the byte 07 hex, which a run refuses"},
+      {"a name with +",
+       kGoodSettings,
+       "01-05-2025,01-12-2025,A+B.TXT,B.TXT\r\n",
+       {"post.dat 1"},
+       "holds '+', which a DOS name cannot hold"},
+      {"a name with a wildcard",
+       kGoodSettings,
+       "01-05-2025,01-12-2025,A.TXT,*.TXT\r\n",
+       {"post.dat 1"},
+       "holds '*'"},
+      {"a name with a space",
+       kGoodSettings,
+       "01-05-2025,01-12-2025,\"A B.TXT\",B.TXT\r\n",
+       {"post.dat 1"},
+       "holds a space, which splits the command line"},
+      {"an empty name",
+       kGoodSettings,
+       "01-05-2025,01-12-2025,A.TXT,\r\n",
+       {"post.dat 1"},
+       "the destination name is empty"},
+      {"a copy command line of 125 characters",
+       kGoodSettings,
+       // "copy screens\" NAME " live\B.TXT": 24 characters and the name.
+       "01-05-2025,01-12-2025," + long_name.substr(0, 101) + ",B.TXT\r\n",
+       {"post.dat 1"},
+       "its copy command line has 125 characters; a run refuses more than 124 and ends with "
+       "error 5"},
+      {"a copy command line of 124 characters",
+       kGoodSettings,
+       "01-05-2025,01-12-2025," + long_name.substr(0, 100) + ",B.TXT\r\n",
+       {}},
+      {"data after an end-of-file mark",
+       kGoodSettings,
+       std::string(kRecord) + "\x1a" + kRecord,
+       {"post.dat 2"},
+       "a run never reads the 35 bytes after it"},
+      {"a field longer than a text value",
+       kGoodSettings,
+       "01-05-2025,01-12-2025," + std::string(33000, 'A') + ",B.TXT\r\n",
+       {"post.dat 1"},
+       "a run ends with error 5 (Illegal function call) reading the field"},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
+TEST_F(CheckTest, FindingsOfTheSettings) {
+  make_directories();
+  const Case cases[] = {
+      {"log switch in any case, spaces dropped", "live\r\nscreens\r\n on \r\n", kRecord, {}},
+      {"three settings on one line, a fourth ignored", "live,screens,off,more\r\n", kRecord, {}},
+      {"a directory with a drive",
+       "C:" + tree().dos_root().substr(2) + "\\LIVE\r\nscreens\r\nON\r\n",
+       kRecord,
+       {}},
+      {"no settings", "-", kRecord, {"pellix.CFG 0"}, "not found in this directory"},
+      {"two settings",
+       "live\r\nscreens\r\n",
+       kRecord,
+       {"pellix.CFG 0"},
+       "holds 2 of the three settings"},
+      {"line feeds alone",
+       "live\nscreens\nON\n",
+       kRecord,
+       // Read as one setting, livescreensON, which is no directory here.
+       {"pellix.CFG 0", "pellix.CFG 1", "pellix.CFG 1", "pellix.CFG 2", "pellix.CFG 3"},
+       "holds 1 of the three settings"},
+      {"a log switch that is neither",
+       "live\r\nscreens\r\nYES\r\n",
+       kRecord,
+       {"pellix.CFG 3"},
+       "the log switch YES is neither ON nor OFF"},
+      {"a log switch with spaces in quotes",
+       "live\r\nscreens\r\n\" ON\"\r\n",
+       kRecord,
+       {"pellix.CFG 3"},
+       "the log switch \" ON\""},
+      {"an empty source directory",
+       "live\r\n\r\nON\r\n",
+       kRecord,
+       {"pellix.CFG 2"},
+       "the source directory is empty"},
+      {"a directory with |",
+       "li|ve\r\nscreens\r\nON\r\n",
+       kRecord,
+       {"pellix.CFG 1"},
+       "the live directory li|ve holds '|', which a run refuses"},
+      {"a directory with a colon inside",
+       "live:x\r\nscreens\r\nON\r\n",
+       kRecord,
+       {"pellix.CFG 1"},
+       "holds ':', which a DOS name cannot hold"},
+      {"a directory that does not exist",
+       "live\r\nnew\r\nON\r\n",
+       kRecord,
+       {"pellix.CFG 2"},
+       "the source directory new does not exist on this host"},
+      {"a file where a directory should be",
+       "live\r\npellix.CFG\r\nON\r\n",
+       kRecord,
+       {"pellix.CFG 2"},
+       "does not exist on this host"},
+      {"a long directory makes a long command line",
+       "live\r\nscreens\\" + std::string(110, 'D') + "\r\nON\r\n",
+       kRecord,
+       {"pellix.CFG 2", "post.dat 1"},
+       "does not exist"},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
+TEST_F(CheckTest, ASettingsFileThatCannotBeOpenedIsAFinding) {
+  make_directories();
+  std::filesystem::create_directory("pellix.CFG");
+  write("post.dat", kRecord);
+  const EditRun run = edit({"check"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(places(run.out), std::vector<std::string>{"pellix.CFG 0"});
+  EXPECT_NE(run.out.find("cannot be opened; a run ends with error"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace pellix::testing

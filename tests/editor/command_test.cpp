@@ -1,0 +1,286 @@
+// The commands that change the files, show, --help and the command line: what
+// they write, that a run reads it back as meant, and what they refuse.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "host/posix/posix_clock.h"
+#include "rotation/date_text.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace pellix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Record = std::array<std::string, 4>;
+
+std::string today() {
+  posix::PosixClock clock;
+  return date_text(clock);
+}
+
+class CommandTest : public EditorTest {
+ protected:
+  void SetUp() override { make_directories(); }
+};
+
+TEST_F(CommandTest, SetWritesThreeLinesThatARunReadsBack) {
+  EXPECT_EQ(edit({"set", "live", "live"}).status, 0);
+  // A new file gets the log switched off and an empty source directory, which
+  // the warnings name.
+  EXPECT_EQ(read("pellix.CFG"), "live\r\n\r\nOFF\r\n");
+  const EditRun source = edit({"set", "source", "screens"});
+  EXPECT_EQ(source.status, 0);
+  EXPECT_EQ(source.out, "pellix.CFG: source directory set to screens\n");
+  EXPECT_EQ(source.err, "");
+  EXPECT_EQ(edit({"set", "log", "On"}).status, 0);
+  EXPECT_EQ(read("pellix.CFG"), "live\r\nscreens\r\nON\r\n");
+  EXPECT_EQ(read_as_run().settings, (std::vector<std::string>{"live", "screens", "ON"}));
+  EXPECT_EQ(edit({"set", "log", "off"}).status, 0);
+  EXPECT_EQ(read("pellix.CFG"), "live\r\nscreens\r\nOFF\r\n");
+}
+
+TEST_F(CommandTest, SetKeepsTheOtherSettingsAsARunReadsThem) {
+  write("pellix.CFG", "  live  ,\" spaced\"\r\non\r\nfourth\r\n");
+  EXPECT_EQ(edit({"set", "log", "off"}).status, 0);
+  EXPECT_EQ(read("pellix.CFG"), "live\r\n\" spaced\"\r\nOFF\r\n");
+  EXPECT_EQ(read_as_run().settings, (std::vector<std::string>{"live", " spaced", "OFF"}));
+}
+
+TEST_F(CommandTest, SetWarnsOfADirectoryThatIsNotThere) {
+  write("pellix.CFG", kGoodSettings);
+  const EditRun run = edit({"set", "live", "C:\\NO\\SUCH"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "warning: pellix.CFG line 1: the live directory C:\\NO\\SUCH does not exist on this "
+            "host\n");
+  EXPECT_EQ(read("pellix.CFG"), "C:\\NO\\SUCH\r\nscreens\r\nON\r\n");
+}
+
+TEST_F(CommandTest, ChangesRefusedLeaveTheFilesAsTheyWere) {
+  write("pellix.CFG", kGoodSettings);
+  const std::string schedule = "01-05-2025,01-12-2025,A.TXT,B.TXT\r\n";
+  write("post.dat", schedule);
+  const std::string long_name(101, 'N');
+  const struct {
+    std::vector<std::string> arguments;
+    const char* message;
+  } cases[] = {
+      {{"set", "live", "li>ve"}, "the live directory li>ve holds '>', which a run refuses"},
+      {{"set", "live", "my screens"}, "holds a space"},
+      {{"set", "source", ""}, "give the source directory"},
+      {{"set", "log", "yes"}, "set log takes on or off, not yes"},
+      {{"set", "source", "screens\\" + std::string(100, 'D')},
+       "record 1 would get a command line of 130 characters; a run refuses more than 124"},
+      {{"add", "13-01-2025", "01-12-2025", "A.TXT", "B.TXT"},
+       "the copy date 13-01-2025 is not a date"},
+      {{"add", "01-05-2025", "2025-02-30", "A.TXT", "B.TXT"}, "the delete date 2025-02-30"},
+      {{"add", "1-5-2025", "01-12-2025", "A.TXT", "B.TXT"},
+       "not a date: give MM-DD-YYYY or YYYY-MM-DD"},
+      {{"add", "01-12-2025", "01-05-2025", "A.TXT", "B.TXT"},
+       "the delete date 01-05-2025 comes before the copy date 01-12-2025"},
+      {{"add", "01-05-2025", "01-12-2025", "A|B", "B.TXT"}, "the source name A|B holds '|'"},
+      {{"add", "01-05-2025", "01-12-2025", "A.TXT", ""}, "the destination name \"\" is empty"},
+      {{"add", "01-05-2025", "01-12-2025", "A.TXT", "C:B"},
+       "holds ':', which a DOS name cannot hold"},
+      {{"add", "01-05-2025", "01-12-2025", long_name, "B.TXT"},
+       "this record would get a command line of 125 characters"},
+      {{"remove", "2"}, "there is no record 2: post.dat holds 1"},
+      {{"remove", "0"}, "remove takes a record number as show gives it, not 0"},
+      {{"remove", "one"}, "not one"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[1]);
+    const EditRun run = edit(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(read("pellix.CFG"), kGoodSettings);
+    EXPECT_EQ(read("post.dat"), schedule);
+  }
+  EXPECT_EQ(tree().files(), (std::set<std::string>{"pellix.CFG", "post.dat"}));
+}
+
+TEST_F(CommandTest, BadCommandLinesGoToStandardErrorWithStatus2) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"edit"},
+      {"show", "extra"},
+      {"set", "live"},
+      {"set", "colour", "red"},
+      {"add", "01-05-2025", "01-12-2025", "A.TXT"},
+      {"remove"},
+      {"--fix", "check"},
+  };
+  for (const auto& arguments : cases) {
+    const EditRun run = edit(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("pellix-edit: ")) << run.err;
+    EXPECT_NE(run.err.find("Try 'pellix-edit --help'."), std::string::npos);
+  }
+  EXPECT_TRUE(tree().files().count("pellix.CFG") == 0 && tree().files().count("post.dat") == 0);
+}
+
+TEST_F(CommandTest, HelpNamesEveryCommand) {
+  const EditRun run = edit({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  for (const char* word : {"show", "check", "set live DIR", "set source DIR", "set log on|off",
+                           "add COPYDATE DELETEDATE SOURCE DESTINATION", "remove N",
+                           "--fix-line-ends", "Exit status"}) {
+    EXPECT_NE(run.out.find(word), std::string::npos) << word;
+  }
+  EXPECT_EQ(edit({"add", "-h"}).out, run.out);
+}
+
+TEST_F(CommandTest, AddWritesRecordsThatARunReadsBackFieldForField) {
+  write("pellix.CFG", kGoodSettings);
+  EXPECT_EQ(edit({"add", "2025-01-05", "01-12-2025", "screen2.txt", "SCREEN.TXT"}).status, 0);
+  const EditRun second = edit({"add", "02-29-2024", "2099-12-31", "SUB\\A.TXT", "B.TXT"});
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.out, "post.dat: record 2 added: 02-29-2024,12-31-2099,SUB\\A.TXT,B.TXT\n");
+  EXPECT_EQ(second.err, "");
+  EXPECT_EQ(read("post.dat"),
+            "01-05-2025,01-12-2025,screen2.txt,SCREEN.TXT\r\n"
+            "02-29-2024,12-31-2099,SUB\\A.TXT,B.TXT\r\n");
+  const RunReading run = read_as_run();
+  EXPECT_EQ(run.failure, 0);
+  EXPECT_EQ(run.records,
+            (std::vector<Record>{{"01-05-2025", "01-12-2025", "screen2.txt", "SCREEN.TXT"},
+                                 {"02-29-2024", "12-31-2099", "SUB\\A.TXT", "B.TXT"}}));
+  EXPECT_EQ(edit({"check"}).status, 0);
+}
+
+TEST_F(CommandTest, AddKeepsOtherRecordsAsARunReadsThemAndDropsAnEmptyLastLine) {
+  write("post.dat", "01-05-2025 , 01-12-2025,\"A.TXT\" ,B.TXT\r\n\r\n");
+  const EditRun run = edit({"add", "01-06-2025", "01-13-2025", "C.TXT", "D.TXT"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "post.dat: the empty line at its end is left out\n"
+            "post.dat: record 2 added: 01-06-2025,01-13-2025,C.TXT,D.TXT\n");
+  EXPECT_EQ(read("post.dat"),
+            "01-05-2025,01-12-2025,A.TXT,B.TXT\r\n01-06-2025,01-13-2025,C.TXT,D.TXT\r\n");
+}
+
+TEST_F(CommandTest, AddStartsAScheduleThatIsNotThereYet) {
+  const EditRun run = edit({"add", "01-05-2025", "01-12-2025", "A.TXT", "B.TXT"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(read("post.dat"), "01-05-2025,01-12-2025,A.TXT,B.TXT\r\n");
+}
+
+TEST_F(CommandTest, ChangesRefuseAScheduleWhoseFieldsDoNotMakeRecords) {
+  for (const std::string& schedule : {std::string("01-05-2025,01-12-2025,A.TXT\r\n"),
+                                      std::string("01-05-2025,01-12-2025,A.TXT\r\nB.TXT,"
+                                                  "01-05-2025,01-12-2025,A.TXT,B.TXT\r\n")}) {
+    write("post.dat", schedule);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"add", "01-05-2025", "01-12-2025", "C.TXT", "D.TXT"},
+          std::vector<std::string>{"remove", "1"}}) {
+      const EditRun run = edit(arguments);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err,
+                "pellix-edit: post.dat: its fields do not fall into records as meant "
+                "(pellix-edit check says where); correct it by hand first\n");
+      EXPECT_EQ(read("post.dat"), schedule);
+    }
+  }
+}
+
+TEST_F(CommandTest, RemoveTakesTheRecordThatShowNumbers) {
+  write("pellix.CFG", kGoodSettings);
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) {
+    ASSERT_EQ(edit({"add", "01-05-2025", "01-12-2025", name, "LIVE.TXT"}).status, 0);
+  }
+  const EditRun run = edit({"remove", "2"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "post.dat: record 2 removed: 01-05-2025,01-12-2025,B.TXT,LIVE.TXT\n");
+  EXPECT_EQ(read_as_run().records,
+            (std::vector<Record>{{"01-05-2025", "01-12-2025", "A.TXT", "LIVE.TXT"},
+                                 {"01-05-2025", "01-12-2025", "C.TXT", "LIVE.TXT"}}));
+  EXPECT_EQ(edit({"remove", "2"}).status, 0);
+  EXPECT_EQ(edit({"remove", "1"}).status, 0);
+  EXPECT_EQ(read("post.dat"), "");
+  EXPECT_EQ(read_as_run().records.size(), 0u);
+  fs::remove("post.dat");
+  const EditRun missing = edit({"remove", "1"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "pellix-edit: post.dat: not found\n");
+}
+
+TEST_F(CommandTest, WritesReplaceTheFileARunFindsAndKeepItsPermissions) {
+  // On disk in other letters: the run finds it without regard to case, and so
+  // does the editor, which leaves no second file and no new file behind.
+  write("PELLIX.CFG", kGoodSettings);
+  write("Post.Dat", "");
+  ASSERT_EQ(chmod("Post.Dat", 0640), 0);
+  EXPECT_EQ(edit({"set", "log", "off"}).status, 0);
+  EXPECT_EQ(edit({"add", "01-05-2025", "01-12-2025", "A.TXT", "B.TXT"}).status, 0);
+  EXPECT_EQ(tree().files(), (std::set<std::string>{"PELLIX.CFG", "Post.Dat"}));
+  EXPECT_EQ(read("PELLIX.CFG"), "live\r\nscreens\r\nOFF\r\n");
+  EXPECT_EQ(read("Post.Dat"), "01-05-2025,01-12-2025,A.TXT,B.TXT\r\n");
+  EXPECT_EQ(fs::status("Post.Dat").permissions() & fs::perms::mask,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(CommandTest, ASymbolicLinkStaysALinkToTheFileItNames) {
+  write("real.cfg", kGoodSettings);
+  fs::create_symlink("real.cfg", "pellix.CFG");
+  EXPECT_EQ(edit({"set", "log", "off"}).status, 0);
+  EXPECT_TRUE(fs::is_symlink("pellix.CFG"));
+  EXPECT_EQ(read("real.cfg"), "live\r\nscreens\r\nOFF\r\n");
+}
+
+TEST_F(CommandTest, ShowNumbersTheRecordsAndMarksWhatIsDueToday) {
+  write("pellix.CFG", kGoodSettings);
+  const std::string now = today();
+  write("post.dat", now + ",12-31-2099,A.TXT,ONE.TXT\r\n01-01-1980," + now + ",B.TXT,TWO.TXT\r\n" +
+                        now + "," + now +
+                        ",C.TXT,THREE.TXT\r\n01-01-1980,12-31-2099,D.TXT,FOUR.TXT\r\n");
+  const EditRun run = edit({"show"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "Settings (pellix.CFG):\n"
+            "  live directory    live\n"
+            "  source directory  screens\n"
+            "  log switch        ON  (the activity log is kept)\n"
+            "Schedule (post.dat), today is " +
+                now +
+                ":\n"
+                "     copy        delete      source -> destination\n"
+                "  1  " +
+                now +
+                "  12-31-2099  A.TXT -> ONE.TXT  copy today\n"
+                "  2  01-01-1980  " +
+                now +
+                "  B.TXT -> TWO.TXT  delete today\n"
+                "  3  " +
+                now + "  " + now +
+                "  C.TXT -> THREE.TXT  copy and delete today\n"
+                "  4  01-01-1980  12-31-2099  D.TXT -> FOUR.TXT\n"
+                "\n"
+                "No findings.\n");
+}
+
+TEST_F(CommandTest, ShowGivesWhatARunReadsAndThenTheFindings) {
+  write("pellix.CFG", "live\r\nscreens\r\n");
+  write("post.dat", "01-05-2025,01-12-2025,\" A.TXT\",B.TXT\r\n01-05-2025\r\n");
+  const EditRun run = edit({"show"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("  log switch        (not in the file)\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  1  01-05-2025  01-12-2025  \" A.TXT\" -> B.TXT\n"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("  2  "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\npellix.CFG: holds 2 of the three settings"), std::string::npos);
+  EXPECT_NE(run.out.find("\npost.dat line 1: record 1: the source name \" A.TXT\" holds a space"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("\npost.dat line 2: the schedule holds 5 fields"), std::string::npos);
+  fs::remove("post.dat");
+  EXPECT_NE(edit({"show"}).out.find("Schedule (post.dat), today is " + today() + ": not found\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace pellix::testing
