@@ -210,6 +210,8 @@ uint16_t PosixProcess::execute(const std::string& path, const host::LoadRequest&
   if (watching) watch_keys(false);
   const uint16_t error = spawn_and_wait(program.path, request);
   if (watching) watch_keys(true);
+  // The terminal echoed whatever was typed while the child ran, outside the display.
+  if (video_.is_terminal()) video_.forget_terminal();
   return error;
 }
 

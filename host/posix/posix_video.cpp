@@ -104,4 +104,11 @@ void PosixVideo::write_out(const std::string& bytes) {
   }
 }
 
+void PosixVideo::forget_terminal() {
+  std::fill(shadow_.cells.begin(), shadow_.cells.end(), TerminalShadow::kUnknown);
+  shadow_.cursor_known = false;
+  shadow_.attr_known = false;
+  shadow_.cursor_visible = -1;
+}
+
 }  // namespace pellix::posix

@@ -36,6 +36,10 @@ class PosixVideo final : public host::Video {
   void flush() override;
 
   bool is_terminal() const { return terminal_; }
+  // Something other than the display may have written to the terminal (the
+  // terminal's own echo of keys typed while a child ran): the next frame draws
+  // every cell and the cursor anew.
+  void forget_terminal();
   // Leaves the terminal for the shell: everything shown, colours reset, cursor
   // visible. Runs at most once; the destructor calls it too.
   void release();

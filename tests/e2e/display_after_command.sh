@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Keys typed while a command runs are echoed by the terminal itself, outside the
+# display: afterwards the screen must still show exactly what the display holds,
+# the next record's echo at column 1 and nothing typed left on it.
+set -uo pipefail
+
+fail() {
+  echo "display_after_command: $*" >&2
+  exit 1
+}
+
+bin=${1:-}
+[[ -n $bin && -x $bin ]] || fail "usage: display_after_command.sh PATH-TO-PELLIX (got '${bin}')"
+bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+command -v tmux >/dev/null || fail "tmux is not installed"
+
+work=$(mktemp -d) || fail "mktemp -d failed"
+socket="pellix-drift-$$-$RANDOM"
+export TMUX_TMPDIR=$work
+unset TMUX
+tmx() { tmux -L "$socket" -f /dev/null "$@"; }
+trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+trap 'exit 2' INT TERM HUP
+
+today=$(date +%m-%d-%Y)
+printf 'LIVE\r\nNEW\r\nOFF\r\n' >"$work/pellix.CFG"
+printf '%s,12-31-2099,A.TXT,B.TXT\r\n01-01-1980,12-31-2099,C.TXT,D.TXT\r\n' "$today" >"$work/post.dat"
+cat >"$work/slow.sh" <<'SLOW'
+#!/bin/sh
+: >started
+while [ ! -e go ]; do sleep 0.05; done
+SLOW
+chmod +x "$work/slow.sh"
+cat >"$work/pane.sh" <<PANE
+cd '$work' || exit 1
+COMSPEC='$work/slow.sh' TERM=xterm-256color '$bin'
+echo \$? >status
+exec sleep 60
+PANE
+tmx new-session -d -x 80 -y 25 -s drift "sh '$work/pane.sh'" </dev/null || fail "tmux could not start"
+for _ in $(seq 100); do [[ -e $work/started ]] && break; sleep 0.1; done
+[[ -e $work/started ]] || fail "the command did not start"
+tmx send-keys -t drift 'typed'
+sleep 0.3
+: >"$work/go"
+for _ in $(seq 100); do [[ -e $work/status ]] && break; sleep 0.1; done
+[[ -e $work/status ]] || fail "pellix did not end"
+sleep 0.2
+
+mapfile -t rows < <(tmx capture-pane -p -t drift)
+[[ ${rows[4]} == "$today    12-31-2099    A.TXT         B.TXT" ]] || fail "row 5 is '${rows[4]}'"
+[[ ${rows[5]} == "01-01-1980    12-31-2099    C.TXT         D.TXT" ]] ||
+  fail "row 6 is '${rows[5]}': the display drifted after the command"
+for r in "${rows[@]}"; do
+  [[ $r == *typed* ]] && fail "the typed keys are still on the screen: '$r'"
+done
+echo "display_after_command: ok"
