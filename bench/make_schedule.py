@@ -77,11 +77,11 @@ def main(argv):
         while left > 0:
             lines = []
             for _ in range(min(BLOCK, left)):
-                bits = rng.getrandbits(48)
-                copy_date = other_dates[bits % n_dates]
-                delete_date = other_dates[(bits >> 12) % n_dates]
-                source = sources[(bits >> 24) % n_sources]
-                target = targets[(bits >> 36) % n_targets]
+                bits = rng.getrandbits(64)  # 16 bits for each choice
+                copy_date = other_dates[(bits & 0xFFFF) % n_dates]
+                delete_date = other_dates[(bits >> 16 & 0xFFFF) % n_dates]
+                source = sources[(bits >> 32 & 0xFFFF) % n_sources]
+                target = targets[(bits >> 48) % n_targets]
                 # Selection sampling: exactly due_total records are due, any of them
                 # equally likely, without holding the positions.
                 if due_left and rng.random() * left < due_left:

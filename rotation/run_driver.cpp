@@ -71,6 +71,7 @@ void run(RunContext& context) {
     fatal_report(context, condition);
   } else {
     context.trap.installed = true;
+    context.files.set_before_device_read([&context] { stop_if_requested(context); });
     try {
       run_steps(context);
       context.trap.current = 0;

@@ -48,6 +48,10 @@ void step(RunContext& run, uint16_t where) {
         break;
     }
   }
+  stop_if_requested(run);
+}
+
+void stop_if_requested(RunContext& run) {
   // A command that has run is logged before the run stops, so that the log
   // accounts for every change made: the stop waits at most for the rest of the
   // record (its delete command, when due, and its entry line).

@@ -52,4 +52,7 @@ struct StopRequested {};
 // and while a command that has run still waits for its entry line in the log.
 void step(RunContext& run, uint16_t where);
 
+// The same look for a stop request alone, where the run waits inside a step.
+void stop_if_requested(RunContext& run);
+
 }  // namespace pellix

@@ -116,6 +116,24 @@ TEST(StopTest, AStopAtAnyStepEndsTheRunWithTheLogAWholePrefix) {
   EXPECT_EQ(run_stopped(0, &schedule).log, "<none>") << "stopped before its first step";
 }
 
+// A schedule that is a character device whose data need not end (here 50,000
+// bytes of code 0, which the field reader drops): the run looks for a stop at
+// every read from it, not only between steps.
+TEST(StopTest, AStopReachesARunReadingADevice) {
+  sim::SimMachine sim;
+  sim.clock.set_date(kToday);
+  sim.files.add_file("C:\\PELLIX.CFG", "C:\\LIVE\r\nC:\\NEW\r\nON\r\n");
+  sim.files.add_device("POST.DAT", std::string(50000, '\0'));
+  sim.process.stop_after = 100;
+  auto m = sim.machine();
+  EXPECT_EQ(run(m), 0);
+  EXPECT_FALSE(sim.files.exists("C:\\PELLIX.ERR")) << "nothing failed";
+  EXPECT_EQ(sim.files.file_bytes("C:\\PELLIX.LOG"), kDate + "\r\n");
+  EXPECT_GT(sim.files.calls(), 0u);
+  EXPECT_LT(sim.files.calls(), 1000u) << "the run read on after the stop";
+  EXPECT_EQ(sim.console.console_output, "");
+}
+
 TEST(StopTest, AStopWhileTheErrorTrapRunsLetsTheTrapFinish) {
   // No schedule: the run fails with 53 and the trap writes the report and hints.
   bool trap_seen = false;

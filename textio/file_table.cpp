@@ -239,6 +239,7 @@ void FileTable::position_for_appending(FileRecord& file) {
 }
 
 bool FileTable::refill(FileRecord& file) {
+  if (file.character_device && before_device_read_) before_device_read_();
   const auto got = files_.read(file.handle, file.buffer.data(), file.buffer_size);
   if (!got.ok()) raise_for(got, file);
   if (got.value == 0) {

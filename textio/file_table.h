@@ -4,6 +4,7 @@
 // closing. Every failure of the platform's file services becomes an error code here.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -35,6 +36,10 @@ class FileTable {
   void close(std::span<const int> numbers);
   void close_all();
   bool any_open() const;
+
+  // Called before each read from a character device, whose data may never end
+  // (a schedule that is /dev/zero): the run looks there whether it must stop.
+  void set_before_device_read(std::function<void()> hook) { before_device_read_ = std::move(hook); }
 
   // The open file under `number`, or null.
   FileRecord* find(int number);
@@ -93,6 +98,7 @@ class FileTable {
 
   host::Files& files_;
   const host::Process& process_;
+  std::function<void()> before_device_read_;
   std::array<std::unique_ptr<FileRecord>, kLastFileNumber + 1> records_;
 };
 

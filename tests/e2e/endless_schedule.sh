@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# A schedule file that is a device whose data never end (/dev/zero: bytes of code
+# 0, which the field reader drops): SIGTERM still ends the run through its normal
+# end, with the log's date line written and no error report.
+set -uo pipefail
+
+fail() {
+  echo "endless_schedule: $*" >&2
+  exit 1
+}
+
+bin=${1:-}
+[[ -n $bin && -x $bin ]] || fail "usage: endless_schedule.sh PATH-TO-PELLIX (got '${bin}')"
+bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+work=$(mktemp -d) || fail "mktemp -d failed"
+trap 'rm -rf "$work"' EXIT
+cd "$work" || fail "cannot enter $work"
+
+printf 'LIVE\r\nNEW\r\nON\r\n' >pellix.CFG
+ln -s /dev/zero post.dat
+"$bin" </dev/null >out 2>&1 &
+pid=$!
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "pellix ended before it was stopped: $(od -c out | head -3)"
+kill -TERM "$pid"
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"
+  fail "pellix did not end within 5 s of SIGTERM"
+fi
+wait "$pid"
+status=$?
+[[ $status == 0 ]] || fail "status $status, not 0"
+[[ ! -e pellix.err ]] || fail "an error report was written: $(od -c pellix.err)"
+[[ $(cat PELLIX.LOG) == "$(date +%m-%d-%Y)"$'\r' ]] || fail "PELLIX.LOG is not the date line: $(od -c PELLIX.LOG)"
+echo "endless_schedule: ok"
