@@ -24,7 +24,7 @@ void DisplayMemory::fill_row(int r, Cell blank) {
   static_assert(sizeof(Cell) == 2 && offsetof(Cell, attr) == 1);
   Cell* const cells = row(r);
   const uint16_t one = static_cast<uint16_t>(blank.ch | blank.attr << 8);
-  const uint64_t four = 0x0001000100010001 * one;
+  const uint64_t four = UINT64_C(0x0001000100010001) * one;
   const int words = std::endian::native == std::endian::little ? columns_ / 4 : 0;
   for (int w = 0; w < words; ++w) std::memcpy(static_cast<void*>(cells + 4 * w), &four, 8);
   std::fill(cells + 4 * words, cells + columns_, blank);

@@ -247,3 +247,79 @@ TEST_F(FieldReaderTest, RunningOutOfMemoryWhileGatheringFailsWith14) {
 
 }  // namespace
 }  // namespace pellix::testing
+
+namespace pellix::testing {
+namespace {
+
+// Every field, read whole from the buffer where it lies in it, against the same
+// bytes read one at a time (a record length of 1): the same values, the same
+// failure at the same place, whatever the field's offset in the 512-byte buffer.
+struct ReadOutcome {
+  std::vector<std::string> values;
+  int code = -1;
+  int end_of_file = 0;
+  std::string rest;  // what the file still has to give after the last read
+};
+
+ReadOutcome read_all(const std::string& bytes, int record_length) {
+  sim::SimFiles files;
+  sim::SimProcess process;
+  FileTable table(files, process);
+  FieldReader reader(table);
+  files.add_file("C:\\POST.DAT", bytes);
+  table.open("post.dat", 1, record_length, FileMode::reading);
+  ReadOutcome out;
+  out.code = failure_code([&] {
+    for (int i = 0; i < 2000 && table.end_of_file(1) == 0; ++i) {
+      std::string value = "old";
+      reader.begin_reading(1);
+      reader.read_text_field(value);
+      reader.end_read_statement();
+      out.values.push_back(value);
+    }
+  });
+  out.end_of_file = table.end_of_file(1);
+  FileRecord& file = *table.find(1);
+  for (int ch; (ch = table.next_character(file)) != FileTable::kEndOfData;) out.rest += char(ch);
+  return out;
+}
+
+TEST(FieldReaderBuffer, FieldsAtEveryOffsetReadAsOneByteAtATime) {
+  const std::vector<std::string> records = {
+      "12-22-2026,01-05-1995,SCREEN2.TXT,SCREEN.TXT\r\n",
+      " a , b ,\"c,d\" ,\te\t\r\n",
+      "x\ny\r\n\r\n",
+      std::string(255, 'L') + "," + std::string(256, 'M') + "\r\n",
+      "tail\r",
+  };
+  for (const std::string& record : records) {
+    for (size_t pad = 0; pad < 530; pad += (pad < 20 || pad > 480) ? 1 : 37) {
+      const std::string bytes = std::string(pad, ' ') + "p," + record + record;
+      const ReadOutcome whole = read_all(bytes, -1);
+      const ReadOutcome single = read_all(bytes, 1);
+      SCOPED_TRACE("pad " + std::to_string(pad) + " record " + record.substr(0, 12));
+      EXPECT_EQ(whole.values, single.values);
+      EXPECT_EQ(whole.code, single.code);
+      EXPECT_EQ(whole.end_of_file, single.end_of_file);
+      EXPECT_EQ(whole.rest, single.rest);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// In a buffer far larger than one piece of 255 characters, the limit of a text
+// value still holds and a long field is still read whole.
+TEST(FieldReaderBuffer, LargeRecordLengthKeepsTheLimits) {
+  for (const size_t length : {255u, 256u, 32766u, 32767u}) {
+    const std::string bytes = std::string(length, 'F') + "\r\nnext\r\n";
+    const ReadOutcome whole = read_all(bytes, 0xFFFF);
+    const ReadOutcome single = read_all(bytes, 1);
+    EXPECT_EQ(whole.values, single.values) << length;
+    EXPECT_EQ(whole.code, single.code) << length;
+    EXPECT_EQ(whole.rest, single.rest) << length;
+  }
+  EXPECT_EQ(read_all(std::string(32767, 'F') + "\r\n", 0xFFFF).code, code::illegal_function_call);
+}
+
+}  // namespace
+}  // namespace pellix::testing

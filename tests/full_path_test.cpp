@@ -76,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"A=B", nullptr, 64}, PathCase{"A[B", nullptr, 64}, PathCase{"A]B", nullptr, 64},
         PathCase{"A|B", nullptr, 64}, PathCase{"A\"B", nullptr, 64}, PathCase{"A<B", nullptr, 64},
         PathCase{"A>B", nullptr, 64}, PathCase{"A\tB", nullptr, 64},
-        PathCase{"A\x01", nullptr, 64}, PathCase{"DIR:X", nullptr, 64}));
+        PathCase{"A\x01", nullptr, 64}, PathCase{"DIR:X", nullptr, 64},
+        PathCase{"C:\\ab?\\.", nullptr, 64}, PathCase{"a*\\b\\..", nullptr, 64},
+        PathCase{"@:x", nullptr, 68}, PathCase{"1:x", nullptr, 68}));
 
 // "C:" and a name of 127 characters make 129, which is allowed; one more is too
 // long, even when a ".." later would have made it short again.

@@ -346,3 +346,46 @@ TEST(PosixClockTest, TodayFollowsTz) {
 
 }  // namespace
 }  // namespace pellix::testing
+
+namespace pellix::testing {
+namespace {
+
+// A disk file opened for reading is read ahead from the host: what each read
+// gives and where the position stands must be as if it were not.
+TEST_F(PosixFilesTest, ReadingAheadIsInvisible) {
+  std::string content;
+  for (int i = 0; i < 200000; ++i) content += static_cast<char>('A' + i * 7 % 26);
+  make_file("big.dat", content);
+  const auto opened = files.open(full("BIG.DAT"), Access::read);
+  ASSERT_TRUE(opened.ok());
+  const uint16_t h = opened.value;
+  uint8_t buffer[512];
+  std::string got;
+  for (int i = 0; i < 3; ++i) {
+    const auto n = files.read(h, buffer, sizeof buffer);
+    ASSERT_TRUE(n.ok());
+    got.append(reinterpret_cast<const char*>(buffer), n.value);
+  }
+  EXPECT_EQ(got, content.substr(0, 1536));
+  EXPECT_EQ(files.seek(h, 0, SeekFrom::current).value, 1536u);
+  EXPECT_EQ(files.seek(h, -36, SeekFrom::current).value, 1500u);
+  ASSERT_EQ(files.read(h, buffer, 10).value, 10);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), 10), content.substr(1500, 10));
+  EXPECT_EQ(files.seek(h, 199990, SeekFrom::start).value, 199990u);
+  EXPECT_EQ(files.read(h, buffer, sizeof buffer).value, 10);
+  EXPECT_EQ(files.read(h, buffer, sizeof buffer).value, 0);
+  // The whole file through 512-byte reads.
+  files.seek(h, 0, SeekFrom::start);
+  got.clear();
+  for (;;) {
+    const auto n = files.read(h, buffer, sizeof buffer);
+    ASSERT_TRUE(n.ok());
+    if (n.value == 0) break;
+    got.append(reinterpret_cast<const char*>(buffer), n.value);
+  }
+  EXPECT_EQ(got, content);
+  EXPECT_TRUE(files.close(h).ok());
+}
+
+}  // namespace
+}  // namespace pellix::testing

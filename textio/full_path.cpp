@@ -38,7 +38,9 @@ class PathBuilder {
       cap_.pop_back();
       own_.pop_back();
     }
-    for (size_t i = component_start_; i < cap_.size(); ++i) {
+    // The last component is what follows the last separator: after a final "."
+    // or "..", the component before it.
+    for (size_t i = cap_.find_last_of("\\/") + 1; i < cap_.size(); ++i) {
       if (cap_[i] == '*' || cap_[i] == '?') raise(code::bad_file_name);
     }
     return FullPath{std::move(cap_), std::move(own_)};
@@ -140,6 +142,8 @@ FullPath make_full_path(std::string_view name, host::Files& files) {
   }
   std::string prefix{drive, ':'};
   if (name.empty() || !separator(name.front())) {
+    // Only a letter names a drive ('@' would ask the platform for the current one).
+    if (drive < 'A' || drive > 'Z') raise(code::device_unavailable);
     const auto directory = files.current_directory(static_cast<uint8_t>(drive - 'A' + 1));
     if (directory.critical) raise(device_failure_code(files, *directory.critical));
     if (!directory.ok()) raise(code::device_unavailable);

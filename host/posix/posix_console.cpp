@@ -148,6 +148,11 @@ Key PosixConsole::read_key(bool wait) {
 // millions of times a second: the terminal is asked at most every few
 // milliseconds, which no typist can tell from at once.
 bool PosixConsole::look_due() {
+  if (look_every_ms_ == 0) return true;
+  // Even the clock is read only every few looks: at millions of steps a second
+  // that is still far more often than keys can come.
+  if (--looks_until_clock_ > 0) return false;
+  looks_until_clock_ = kLooksPerClockRead;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   const int64_t ms = int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;

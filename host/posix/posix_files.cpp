@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "host/posix/dos_path.h"
@@ -226,7 +228,13 @@ Result<uint16_t> PosixFiles::open(const std::string& path, host::Access access) 
   int flags = O_RDONLY;
   if (access == host::Access::write) flags = O_WRONLY;
   if (access == host::Access::read_write) flags = O_RDWR;
-  return open_resolved(resolved.path, flags);
+  Result<uint16_t> opened = open_resolved(resolved.path, flags);
+  struct stat st {};
+  if (opened.ok() && access == host::Access::read && fstat(opened.value, &st) == 0 &&
+      S_ISREG(st.st_mode)) {
+    ahead_[opened.value] = ReadAhead{};
+  }
+  return opened;
 }
 
 Result<uint16_t> PosixFiles::create(const std::string& path) {
@@ -236,6 +244,7 @@ Result<uint16_t> PosixFiles::create(const std::string& path) {
 }
 
 Outcome PosixFiles::close(uint16_t handle) {
+  ahead_.erase(handle);
   const bool character_device = fd_is_char_device(handle);
   // After EINTR the descriptor is gone all the same (Linux, and POSIX allows it);
   // retrying could close a descriptor opened meanwhile.
@@ -243,7 +252,27 @@ Outcome PosixFiles::close(uint16_t handle) {
   return {};
 }
 
+// A disk file opened for reading is read from the host 64 KiB at a time and
+// handed out as asked: the platform still gives one read per buffer, and the
+// host makes one system call per 128 of them.
 Result<uint16_t> PosixFiles::read(uint16_t handle, uint8_t* buffer, uint16_t count) {
+  const auto ahead = ahead_.find(handle);
+  if (ahead == ahead_.end()) return read_host(handle, buffer, count);
+  ReadAhead& a = ahead->second;
+  if (a.next == a.end) {
+    if (!a.data) a.data = std::make_unique<uint8_t[]>(kReadAhead);
+    const Result<uint16_t> got = read_host(handle, a.data.get(), kReadAhead);
+    if (!got.ok() || got.value == 0) return got;
+    a.next = 0;
+    a.end = got.value;
+  }
+  const uint16_t given = static_cast<uint16_t>(std::min<uint32_t>(count, a.end - a.next));
+  std::memcpy(buffer, a.data.get() + a.next, given);
+  a.next += given;
+  return done(given);
+}
+
+Result<uint16_t> PosixFiles::read_host(uint16_t handle, uint8_t* buffer, uint16_t count) {
   for (;;) {
     const ssize_t n = ::read(handle, buffer, count);
     if (n >= 0) return done(static_cast<uint16_t>(n));
@@ -295,6 +324,12 @@ Result<uint16_t> PosixFiles::write(uint16_t handle, const uint8_t* buffer, uint1
 }
 
 Result<uint32_t> PosixFiles::seek(uint16_t handle, int32_t offset, host::SeekFrom from) {
+  if (const auto ahead = ahead_.find(handle); ahead != ahead_.end()) {
+    // The host's position is past what was read ahead and not handed out.
+    ReadAhead& a = ahead->second;
+    if (from == host::SeekFrom::current) offset -= static_cast<int32_t>(a.end - a.next);
+    a.next = a.end = 0;
+  }
   int whence = SEEK_SET;
   if (from == host::SeekFrom::current) whence = SEEK_CUR;
   if (from == host::SeekFrom::end) whence = SEEK_END;

@@ -3,6 +3,10 @@
 // dos_path.h), handles that are the host's file descriptors, disk files shared
 // between programs by advisory locks (a conflict is a sharing violation), and host
 // errors turned into the platform's error numbers and critical errors.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
 #include "host/files.h"
 
 namespace pellix::posix {
@@ -32,7 +36,16 @@ class PosixFiles final : public host::Files {
   host::Outcome fail_with(uint16_t error, uint16_t extended);
   host::Result<uint16_t> open_resolved(const std::string& host_path, int flags);
 
+  struct ReadAhead {
+    std::unique_ptr<uint8_t[]> data;
+    uint32_t next = 0;  // the next byte to hand out
+    uint32_t end = 0;   // how many the host gave
+  };
+  static constexpr uint16_t kReadAhead = 65535;
+  host::Result<uint16_t> read_host(uint16_t handle, uint8_t* buffer, uint16_t count);
+
   uint16_t extended_error_ = 0;
+  std::unordered_map<uint16_t, ReadAhead> ahead_;
 };
 
 }  // namespace pellix::posix

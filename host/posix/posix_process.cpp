@@ -212,6 +212,7 @@ uint16_t PosixProcess::execute(const std::string& path, const host::LoadRequest&
   if (watching) watch_keys(true);
   // The terminal echoed whatever was typed while the child ran, outside the display.
   if (video_.is_terminal()) video_.forget_terminal();
+  console_.look_soon();
   return error;
 }
 

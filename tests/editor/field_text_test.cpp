@@ -61,7 +61,7 @@ TEST_F(FieldTextTest, EveryValueReadsBackAndOnlyThoseThatNeedThemGetQuotes) {
       continue;
     }
     ASSERT_TRUE(text) << c.value;
-    EXPECT_EQ(text->front() == '"', c.quoted) << c.value;
+    EXPECT_EQ(!text->empty() && text->front() == '"', c.quoted) << c.value;
     values.push_back(c.value);
   }
   // All on one line, and each on a line of its own.
