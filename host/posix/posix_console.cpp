@@ -168,6 +168,9 @@ bool PosixConsole::take_input(int timeout_ms) {
   for (;;) {
     pollfd watch{stdin_fd_, POLLIN, 0};
     const int ready = poll(&watch, 1, timeout_ms);
+    // A signal that ends a wait without limit is a stop request (SIGTERM, SIGHUP;
+    // the machine catches no other): the wait gives up, and the run sees the request.
+    if (ready < 0 && errno == EINTR && timeout_ms < 0) return false;
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || (watch.revents & POLLIN) == 0) return false;
     char chunk[256];

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# A run held by the pause key still ends on SIGTERM, through its normal end: the
+# log lines written so far are in the file, no error report, status 0.
+set -uo pipefail
+
+fail() {
+  echo "stop_while_paused: $*" >&2
+  exit 1
+}
+
+bin=${1:-}
+[[ -n $bin && -x $bin ]] || fail "usage: stop_while_paused.sh PATH-TO-PELLIX (got '${bin}')"
+bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+command -v tmux >/dev/null || fail "tmux is not installed"
+
+work=$(mktemp -d) || fail "mktemp -d failed"
+socket="pellix-stop-$$-$RANDOM"
+export TMUX_TMPDIR=$work
+unset TMUX
+tmx() { tmux -L "$socket" -f /dev/null "$@"; }
+trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+trap 'exit 2' INT TERM HUP
+
+today=$(date +%m-%d-%Y)
+printf 'LIVE\r\nNEW\r\nON\r\n' >"$work/pellix.CFG"
+for i in 1 2; do printf '%s,12-31-2099,A%s,B%s\r\n' "$today" "$i" "$i"; done >"$work/post.dat"
+cat >"$work/slow.sh" <<'SLOW'
+#!/bin/sh
+echo "$2" >>commands
+while [ ! -e go ]; do sleep 0.05; done
+SLOW
+chmod +x "$work/slow.sh"
+cat >"$work/pane.sh" <<PANE
+cd '$work' || exit 1
+stty -ixon
+COMSPEC='$work/slow.sh' TERM=xterm-256color sh -c 'echo \$\$ >pid; exec "\$0"' '$bin'
+echo \$? >status
+exec sleep 60
+PANE
+tmx new-session -d -x 80 -y 25 -s stop "sh '$work/pane.sh'" </dev/null || fail "tmux could not start"
+for _ in $(seq 100); do [[ -s $work/commands ]] && break; sleep 0.1; done
+[[ -s $work/commands ]] || fail "the first command did not start"
+tmx send-keys -t stop C-s  # typed ahead while the command runs: the run pauses after it
+: >"$work/go"
+sleep 1
+[[ -e $work/status ]] && fail "the run ended although it was paused"
+[[ $(wc -l <"$work/commands") == 1 ]] || fail "the run went on during the pause"
+kill -TERM "$(cat "$work/pid")"
+for _ in $(seq 50); do [[ -e $work/status ]] && break; sleep 0.1; done
+[[ -e $work/status ]] || fail "SIGTERM did not end the paused run"
+[[ $(cat "$work/status") == 0 ]] || fail "status $(cat "$work/status"), not 0"
+[[ ! -e $work/pellix.err ]] || fail "an error report was written"
+printf '%s\r\n     copy NEW\\A1 LIVE\\B1\r\n' "$today" >"$work/want"
+cmp -s "$work/want" "$work/PELLIX.LOG" || fail "PELLIX.LOG: $(od -c "$work/PELLIX.LOG" | head -5)"
+echo "stop_while_paused: ok"
