@@ -2,25 +2,8 @@
 # Keys typed while a command runs are echoed by the terminal itself, outside the
 # display: afterwards the screen must still show exactly what the display holds,
 # the next record's echo at column 1 and nothing typed left on it.
-set -uo pipefail
-
-fail() {
-  echo "display_after_command: $*" >&2
-  exit 1
-}
-
-bin=${1:-}
-[[ -n $bin && -x $bin ]] || fail "usage: display_after_command.sh PATH-TO-PELLIX (got '${bin}')"
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+source "$(dirname "$0")/../e2e_start.sh"
 command -v tmux >/dev/null || fail "tmux is not installed"
-
-work=$(mktemp -d) || fail "mktemp -d failed"
-socket="pellix-drift-$$-$RANDOM"
-export TMUX_TMPDIR=$work
-unset TMUX
-tmx() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
-trap 'exit 2' INT TERM HUP
 
 today=$(date +%m-%d-%Y)
 printf 'LIVE\r\nNEW\r\nOFF\r\n' >"$work/pellix.CFG"

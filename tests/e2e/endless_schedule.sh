@@ -2,18 +2,7 @@
 # A schedule file that is a device whose data never end (/dev/zero: bytes of code
 # 0, which the field reader drops): SIGTERM still ends the run through its normal
 # end, with the log's date line written and no error report.
-set -uo pipefail
-
-fail() {
-  echo "endless_schedule: $*" >&2
-  exit 1
-}
-
-bin=${1:-}
-[[ -n $bin && -x $bin ]] || fail "usage: endless_schedule.sh PATH-TO-PELLIX (got '${bin}')"
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
-work=$(mktemp -d) || fail "mktemp -d failed"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../e2e_start.sh"
 cd "$work" || fail "cannot enter $work"
 
 printf 'LIVE\r\nNEW\r\nON\r\n' >pellix.CFG

@@ -2,25 +2,8 @@
 # The error trap of the built pellix: a missing settings file (the report's bytes,
 # the hint lines, status 0), a report file it may not write (the fatal report),
 # and under tmux the pause key holding a run and the closing prompt waiting.
-set -uo pipefail
-
-fail() {
-  echo "error_trap_run: $*" >&2
-  exit 1
-}
-
-bin=${1:-}
-[[ -n $bin && -x $bin ]] || fail "usage: error_trap_run.sh PATH-TO-PELLIX (got '${bin}')"
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
-
-root=$(mktemp -d) || fail "mktemp -d failed"
-chmod 755 "$root"
-socket="pellix-trap-$$-$RANDOM"
-export TMUX_TMPDIR=$root
-unset TMUX
-tmx() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$root"' EXIT
-trap 'exit 2' INT TERM HUP
+source "$(dirname "$0")/../e2e_start.sh"
+root=$work
 today=$(date +%m-%d-%Y)
 
 # 1. No settings file: the report, the hint lines in the redirected output.

@@ -4,23 +4,13 @@
 # installed pellix running the installed example with today's dates through the
 # installed pellix-command (and through nothing else), the crontab line and the
 # systemd units of the example, and the .deb that CPack makes of the same files.
-set -uo pipefail
-
-fail() {
-  echo "install: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/../e2e_start.sh"
 note() { echo "install: $*"; }
 
-bin=${1:-}
-[[ -n $bin && -x $bin ]] || fail "usage: install.sh PATH-TO-PELLIX (got '${bin}')"
-build=$(cd "$(dirname "$bin")" && pwd)
+build=$(dirname "$bin")
 source=$(cd "$(dirname "$0")/../.." && pwd)
 [[ -f $build/CMakeCache.txt ]] || fail "$build is not a build directory"
-
-root=$(mktemp -d) || fail "mktemp -d failed"
-trap 'rm -rf "$root"' EXIT
-trap 'exit 2' INT TERM HUP
+root=$work
 
 today=$(date +%m-%d-%Y)
 

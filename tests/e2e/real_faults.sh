@@ -5,22 +5,9 @@
 # directory, a schedule that is a character device, and an interpreter that cannot
 # be executed. Each run ends with status 0, and its report, fatal report, screen
 # text and activity log are compared byte for byte.
-set -uo pipefail
-
-fail() {
-  echo "real_faults: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/../e2e_start.sh"
 skip() { echo "real_faults: skipping $*"; }
-
-bin=${1:-}
-[[ -n $bin && -x $bin ]] || fail "usage: real_faults.sh PATH-TO-PELLIX (got '${bin}')"
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
-
-root=$(mktemp -d) || fail "mktemp -d failed"
-chmod 755 "$root"
-trap 'rm -rf "$root"' EXIT
-trap 'exit 2' INT TERM HUP
+root=$work
 
 today=$(date +%m-%d-%Y)
 crlf() { printf '%s\r\n' "$@"; }

@@ -2,20 +2,7 @@
 # Runs pellix with its screen text redirected and checks standard output byte for
 # byte: the 80-character title line, CR LF, "working", CR LF, CR LF; status 0.
 # Redirected means a file, a pipe, or a terminal with TERM dumb or unset.
-set -uo pipefail
-
-fail() {
-  echo "redirected_frame: $*" >&2
-  exit 1
-}
-
-bin=${1:-}
-[[ -n $bin && -x $bin ]] || fail "usage: redirected_frame.sh PATH-TO-PELLIX (got '${bin}')"
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
-
-work=$(mktemp -d) || fail "mktemp -d failed"
-trap 'rm -rf "$work"' EXIT
-trap 'exit 2' INT TERM HUP
+source "$(dirname "$0")/../e2e_start.sh"
 cd "$work" || fail "cannot enter $work"
 
 printf 'LIVE\r\nNEW\r\nOFF\r\n' >pellix.CFG

@@ -3,21 +3,9 @@
 # really copied and deleted by the bundled interpreter, the activity log byte for
 # byte, the command lines as a recording interpreter receives them, and a command
 # line holding ">" refused before anything runs.
-set -uo pipefail
-
-fail() {
-  echo "rotation_run: $*" >&2
-  exit 1
-}
-
-bin=${1:-}
-[[ -n $bin && -x $bin ]] || fail "usage: rotation_run.sh PATH-TO-PELLIX (got '${bin}')"
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+source "$(dirname "$0")/../e2e_start.sh"
 [[ -x $(dirname "$bin")/pellix-command ]] || fail "pellix-command is not built beside pellix"
-
-root=$(mktemp -d) || fail "mktemp -d failed"
-trap 'rm -rf "$root"' EXIT
-trap 'exit 2' INT TERM HUP
+root=$work
 
 today=$(date +%m-%d-%Y)
 crlf() { printf '%s\r\n' "$@"; }

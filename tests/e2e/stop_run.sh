@@ -5,31 +5,10 @@
 # mode. Each time: status 0, no pellix.err, PELLIX.LOG holds the date line and
 # the entry line of every command that ran, the last record's command never runs;
 # on the terminal, the modes afterwards are the user's.
-set -uo pipefail
-
-fail() {
-  echo "stop_run: $*" >&2
-  exit 1
-}
-
-bin=${1:-}
-[[ -n $bin && -x $bin ]] || fail "usage: stop_run.sh PATH-TO-PELLIX (got '${bin}')"
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
-
-root=$(mktemp -d) || fail "mktemp -d failed"
-chmod 755 "$root"
-socket="pellix-stop-$$-$RANDOM"
-export TMUX_TMPDIR=$root
-unset TMUX
-tmx() { tmux -L "$socket" -f /dev/null "$@"; }
+source "$(dirname "$0")/../e2e_start.sh"
+root=$work
 running=
-cleanup() {
-  [[ -n $running ]] && kill -KILL "$running" 2>/dev/null
-  tmx kill-server >/dev/null 2>&1
-  rm -rf "$root"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM HUP
+at_exit '[[ -n $running ]] && kill -KILL "$running" 2>/dev/null'
 
 today=$(date +%m-%d-%Y)
 crlf() { printf '%s\r\n' "$@"; }

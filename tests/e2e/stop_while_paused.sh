@@ -1,25 +1,8 @@
 #!/usr/bin/env bash
 # A run held by the pause key still ends on SIGTERM, through its normal end: the
 # log lines written so far are in the file, no error report, status 0.
-set -uo pipefail
-
-fail() {
-  echo "stop_while_paused: $*" >&2
-  exit 1
-}
-
-bin=${1:-}
-[[ -n $bin && -x $bin ]] || fail "usage: stop_while_paused.sh PATH-TO-PELLIX (got '${bin}')"
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+source "$(dirname "$0")/../e2e_start.sh"
 command -v tmux >/dev/null || fail "tmux is not installed"
-
-work=$(mktemp -d) || fail "mktemp -d failed"
-socket="pellix-stop-$$-$RANDOM"
-export TMUX_TMPDIR=$work
-unset TMUX
-tmx() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tmx kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
-trap 'exit 2' INT TERM HUP
 
 today=$(date +%m-%d-%Y)
 printf 'LIVE\r\nNEW\r\nON\r\n' >"$work/pellix.CFG"

@@ -3,30 +3,8 @@
 # server) and checks what the terminal shows once it has ended: the title line
 # in black on white on row 1, "working" in black on white on row 3, every other
 # row blank, and a visible cursor at row 5, column 1.
-set -uo pipefail
-
-fail() {
-  echo "terminal_frame: $*" >&2
-  exit 1
-}
-
-bin=${1:-}
-[[ -n $bin && -x $bin ]] || fail "usage: terminal_frame.sh PATH-TO-PELLIX (got '${bin}')"
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+source "$(dirname "$0")/../e2e_start.sh"
 command -v tmux >/dev/null || fail "tmux is not installed"
-
-work=$(mktemp -d) || fail "mktemp -d failed"
-socket="pellix-e2e-$$-$RANDOM"
-# The server's socket lives in the work directory; the test may run inside tmux.
-export TMUX_TMPDIR=$work
-unset TMUX
-tmx() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tmx kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM HUP
 
 # The pane's command. Once pellix has ended it sets the pane title: tmux reads the
 # pane's output in order, so the new title means pellix's last byte has been drawn.

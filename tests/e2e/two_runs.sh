@@ -4,25 +4,10 @@
 # the second finds the activity log held and ends in the error trap with 70; the
 # first, released, leaves its account whole. A third run afterwards appends as
 # usual: the locks went with the runs.
-set -uo pipefail
-
-fail() {
-  echo "two_runs: $*" >&2
-  exit 1
-}
-
-bin=${1:-}
-[[ -n $bin && -x $bin ]] || fail "usage: two_runs.sh PATH-TO-PELLIX (got '${bin}')"
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
-
-root=$(mktemp -d) || fail "mktemp -d failed"
+source "$(dirname "$0")/../e2e_start.sh"
+root=$work
 first=
-cleanup() {
-  [[ -n $first ]] && kill "$first" 2>/dev/null
-  rm -rf "$root"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM HUP
+at_exit '[[ -n $first ]] && kill "$first" 2>/dev/null'
 
 today=$(date +%m-%d-%Y)
 crlf() { printf '%s\r\n' "$@"; }
