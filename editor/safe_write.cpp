@@ -12,28 +12,13 @@
 
 #include "editor/edit_error.h"
 #include "host/posix/dos_path.h"
+#include "host/posix/signals_held.h"
 
 namespace pellix::editor {
 
 namespace {
 
-// Termination signals wait while the file is replaced, so that an interrupt never
-// leaves the new file behind; they take effect afterwards.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, number);
-    sigprocmask(SIG_BLOCK, &held, &before_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t before_;
-};
+using posix::SignalsHeld;
 
 [[noreturn]] void cannot(std::string_view name, const std::string& what, int error) {
   throw FileProblem{std::string(name) + ": cannot be written (" + what + ": " +

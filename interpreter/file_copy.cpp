@@ -8,29 +8,14 @@
 #include <cerrno>
 #include <vector>
 
+#include "host/posix/signals_held.h"
 #include "interpreter/command_error.h"
 
 namespace pellix::interpreter {
 
 namespace {
 
-// Termination signals wait while a file is copied, so that an interrupt never
-// leaves a temporary behind; they take effect once it is renamed or removed.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, number);
-    sigprocmask(SIG_BLOCK, &held, &before_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t before_;
-};
+using posix::SignalsHeld;
 
 class Descriptor {
  public:
