@@ -225,7 +225,7 @@ TEST_F(ScreenTest, SetScrollingWindow) {
   screen->set_window(2, 22);
   EXPECT_EQ(screen->cursor(), (CursorPos{2, 1}));
   EXPECT_EQ(row(2), "row2");  // nothing cleared
-  for (const std::pair<int, int> rows : {std::pair{23, 22}, {0, 10}, {5, 26}, {-1, 5}})
+  for (const auto& rows : {std::pair{23, 22}, {0, 10}, {5, 26}, {-1, 5}})
     EXPECT_FAILS_WITH(screen->set_window(rows.first, rows.second), 5);
   EXPECT_EQ(screen->window_top(), 2);
   EXPECT_EQ(screen->window_bottom(), 22);
