@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <string_view>
 
+#include "textio/command_runner.h"
+#include "textio/full_path.h"
+
 namespace pellix::editor {
 
 namespace {
 
-bool refused_by_run(unsigned char c) {
-  return (c < 32 && c != '\t') || c == '<' || c == '>' || c == '|';
-}
-
+// A name the run's full path refuses, or a wildcard, which a del line must not hold.
 bool not_in_dos_name(unsigned char c) {
-  return std::string_view("\"+,:;=[]*?").find(static_cast<char>(c)) != std::string_view::npos;
+  return invalid_name_character(c) || c == '*' || c == '?';
 }
 
 bool drive_colon(std::string_view value, size_t at) {
@@ -36,7 +36,7 @@ std::optional<std::string> name_problem(std::string_view value, NameRole role) {
   }
   for (size_t at = 0; at < value.size(); ++at) {
     const auto c = static_cast<unsigned char>(value[at]);
-    if (refused_by_run(c)) {
+    if (refused_in_command_line(c)) {
       return "holds " + describe_byte(c) + ", which a run refuses in a command line";
     }
     if (c == ' ') return std::string("holds a space, which splits the command line");

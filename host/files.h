@@ -19,6 +19,7 @@ inline constexpr uint16_t too_many_open_files = 4;
 inline constexpr uint16_t access_denied = 5;
 inline constexpr uint16_t invalid_handle = 6;
 inline constexpr uint16_t not_enough_memory = 8;
+inline constexpr uint16_t bad_format = 11;
 inline constexpr uint16_t invalid_drive = 15;
 inline constexpr uint16_t sharing_violation = 32;  // extended errors
 inline constexpr uint16_t lock_violation = 33;

@@ -31,12 +31,4 @@ CommandLine split_command_line(std::string_view line) {
   return result;
 }
 
-std::string upper_ascii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 }  // namespace pellix::interpreter

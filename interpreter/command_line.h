@@ -15,7 +15,5 @@ struct CommandLine {
 
 CommandLine split_command_line(std::string_view line);
 
-// `text` with a to z made upper case, the one case rule of DOS names and words.
-std::string upper_ascii(std::string_view text);
 
 }  // namespace pellix::interpreter

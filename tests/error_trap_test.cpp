@@ -8,6 +8,7 @@
 
 #include "host/sim/sim_machine.h"
 #include "rotation/run_driver.h"
+#include "tests/run_fixture.h"
 
 namespace pellix::testing {
 namespace {
@@ -40,17 +41,9 @@ class ErrorTrapTest : public ::testing::Test {
     EXPECT_EQ(sim.files.open_handles(), 0u);
   }
 
-  std::string report() const {
-    return sim.files.exists("C:\\PELLIX.ERR") ? sim.files.file_bytes("C:\\PELLIX.ERR") : "<none>";
-  }
-  std::string log() const {
-    return sim.files.exists("C:\\PELLIX.LOG") ? sim.files.file_bytes("C:\\PELLIX.LOG") : "<none>";
-  }
-  std::string row(int r) const {
-    std::string text = sim.video.row_text(r);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+  std::string report() const { return file_or_none(sim.files, "C:\\PELLIX.ERR"); }
+  std::string log() const { return file_or_none(sim.files, "C:\\PELLIX.LOG"); }
+  std::string row(int r) const { return trimmed_row(sim.video, r); }
 
   sim::SimMachine sim;
 };

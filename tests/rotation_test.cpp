@@ -15,6 +15,7 @@
 #include "rotation/run_driver.h"
 #include "rotation/settings_file.h"
 #include "tests/expect_failure.h"
+#include "tests/run_fixture.h"
 
 namespace pellix::testing {
 namespace {
@@ -71,16 +72,8 @@ class RotationTest : public ::testing::Test {
     return lines;
   }
 
-  std::string log() const {
-    return sim.files.exists("C:\\PELLIX.LOG") ? sim.files.file_bytes("C:\\PELLIX.LOG") : "<none>";
-  }
-
-
-  std::string row(int r) const {
-    std::string text = sim.video.row_text(r);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+  std::string log() const { return file_or_none(sim.files, "C:\\PELLIX.LOG"); }
+  std::string row(int r) const { return trimmed_row(sim.video, r); }
 
   sim::SimMachine sim;
 };

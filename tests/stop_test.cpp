@@ -23,6 +23,7 @@
 #include "host/sim/sim_machine.h"
 #include "rotation/run_driver.h"
 #include "tests/posix_test_support.h"
+#include "tests/run_fixture.h"
 
 namespace pellix::testing {
 namespace {
@@ -37,10 +38,6 @@ struct Outcome {
   std::vector<std::string> commands;
   std::string row5;  // the screen's fifth row, trailing spaces cut
 };
-
-std::string file_or_none(const sim::SimFiles& files, const std::string& path) {
-  return files.exists(path) ? files.file_bytes(path) : "<none>";
-}
 
 // One run with `stop_after` looks before the host asks to stop (-1: never).
 // `schedule` is the schedule file's bytes, or none at all.
@@ -69,8 +66,7 @@ Outcome run_stopped(int stop_after, const std::string* schedule,
   out.report = file_or_none(sim.files, "C:\\PELLIX.ERR");
   for (const sim::Execution& e : sim.process.executed())
     out.commands.push_back(e.request.tail.text());
-  out.row5 = sim.video.row_text(5);
-  out.row5.erase(out.row5.find_last_not_of(' ') + 1);
+  out.row5 = trimmed_row(sim.video, 5);
   return out;
 }
 

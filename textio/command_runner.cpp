@@ -8,21 +8,21 @@ namespace pellix {
 
 namespace {
 
-// Bytes no file name can hold that an interpreter gives a meaning of its own.
-bool refused(unsigned char ch) {
-  return (ch < 32 && ch != '\t') || ch == '<' || ch == '>' || ch == '|';
-}
-
 [[noreturn]] void raise_resize_refusal(uint16_t error) {
   raise(error == 7 ? code::dos_memory_arena_error : code::far_heap_corrupt);
 }
 
 }  // namespace
 
+bool refused_in_command_line(unsigned char ch) {
+  return (ch < 32 && ch != '\t') || ch == '<' || ch == '>' || ch == '|';
+}
+
 host::CommandTail command_tail(std::string_view command_line) {
   if (command_line.size() > kMaxCommandLine) raise(code::illegal_function_call);
-  if (std::any_of(command_line.begin(), command_line.end(),
-                  [](char ch) { return refused(static_cast<unsigned char>(ch)); })) {
+  if (std::any_of(command_line.begin(), command_line.end(), [](char ch) {
+        return refused_in_command_line(static_cast<unsigned char>(ch));
+      })) {
     raise(code::illegal_function_call);
   }
   host::CommandTail tail;

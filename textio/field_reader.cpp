@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "textio/failure.h"
+#include "textio/text_value.h"
 
 namespace pellix {
 
@@ -25,7 +26,7 @@ constexpr int kComma = 44;
 constexpr std::size_t kPieceSize = 255;
 // A text value holds at most 32,767 characters, and the gathered text must leave
 // room for one terminator character besides.
-constexpr std::size_t kLongestGathered = 32767 - 1;
+constexpr std::size_t kLongestGathered = kMaxTextLength - 1;
 
 // The raw characters of one field. They are collected in a piece of 255 characters
 // that is joined onto the rest each time it fills, so a field of one piece costs no

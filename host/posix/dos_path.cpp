@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <vector>
 
+#include "host/files.h"
+
 namespace pellix::posix {
 
 namespace {
 
-constexpr uint16_t kFileNotFound = 2;
-constexpr uint16_t kPathNotFound = 3;
+constexpr uint16_t kFileNotFound = host::dos_error::file_not_found;
+constexpr uint16_t kPathNotFound = host::dos_error::path_not_found;
 
 char fold(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/file_name_parse.h"
+#include "host/files.h"
 #include "host/posix/dos_path.h"
 
 extern char** environ;
@@ -19,10 +20,7 @@ namespace pellix::posix {
 
 namespace {
 
-constexpr uint16_t kFileNotFound = 2;
-constexpr uint16_t kAccessDenied = 5;
-constexpr uint16_t kNotEnoughMemory = 8;
-constexpr uint16_t kBadFormat = 11;
+namespace dos_error = host::dos_error;
 
 // The program's memory block at start: what a program loaded into 640 KiB holds.
 constexpr uint32_t kInitialBlock = 0x9000;
@@ -36,17 +34,17 @@ uint16_t start_up_error(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-      return kFileNotFound;
+      return dos_error::file_not_found;
     case EACCES:
     case EPERM:
-      return kAccessDenied;
+      return dos_error::access_denied;
     case ENOMEM:
     case E2BIG:
-      return kNotEnoughMemory;
+      return dos_error::not_enough_memory;
     case ENOEXEC:
-      return kBadFormat;
+      return dos_error::bad_format;
     default:
-      return kAccessDenied;
+      return dos_error::access_denied;
   }
 }
 
@@ -201,7 +199,7 @@ std::vector<std::string> PosixProcess::environment() {
 uint16_t PosixProcess::execute(const std::string& path, const host::LoadRequest& request) {
   // Load and execute knows no "path not found": a missing directory is a missing file.
   const HostPath program = resolve_dos_path(path, false);
-  if (program.error != 0) return kFileNotFound;
+  if (program.error != 0) return dos_error::file_not_found;
   video_.flush();
   console_.flush_stdout();
   // The child gets the terminal as the user had it; key-watching comes back after,
@@ -222,7 +220,7 @@ uint16_t PosixProcess::spawn_and_wait(const std::string& host_path,
   // An argument ends at a NUL byte: such a command line cannot reach the child whole,
   // and a cut one would carry out another command.
   for (const auto& arg : args) {
-    if (arg.find('\0') != std::string::npos) return kAccessDenied;
+    if (arg.find('\0') != std::string::npos) return dos_error::access_denied;
   }
   std::vector<std::string> env = environment();
   std::vector<char*> argv = pointers(args);
@@ -305,7 +303,7 @@ void PosixProcess::relay_output(int fd) {
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) break;
-    for (ssize_t i = 0; i < got; ++i) video_.teletype(static_cast<uint8_t>(buffer[i]));
+    video_.teletype(buffer, static_cast<size_t>(got));
     shown = false;
   }
   video_.flush();

@@ -53,8 +53,12 @@ void PosixVideo::show_cursor(host::CursorShape shape) {
   visible_ = true;
 }
 
-void PosixVideo::teletype(uint8_t byte) {
-  if (host::teletype_write(memory_, cursor_, byte)) pending_ += '\a';
+void PosixVideo::teletype(uint8_t byte) { teletype(reinterpret_cast<const char*>(&byte), 1); }
+
+void PosixVideo::teletype(const char* bytes, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (host::teletype_write(memory_, cursor_, static_cast<uint8_t>(bytes[i]))) pending_ += '\a';
+  }
   touched();
 }
 

@@ -32,6 +32,9 @@ class PosixVideo final : public host::Video {
   void set_border(uint8_t) override {}
   host::DisplayMemory& memory() override { return memory_; }
   void teletype(uint8_t byte) override;
+  // A child's output chunk through the teletype, with one look at the frame clock
+  // for the whole chunk.
+  void teletype(const char* bytes, size_t count);
   void touched() override;
   void flush() override;
 
