@@ -18,6 +18,7 @@ inline constexpr uint16_t path_not_found = 3;
 inline constexpr uint16_t too_many_open_files = 4;
 inline constexpr uint16_t access_denied = 5;
 inline constexpr uint16_t invalid_handle = 6;
+inline constexpr uint16_t memory_blocks_damaged = 7;
 inline constexpr uint16_t not_enough_memory = 8;
 inline constexpr uint16_t bad_format = 11;
 inline constexpr uint16_t invalid_drive = 15;
@@ -36,6 +37,11 @@ inline constexpr uint8_t out_of_paper = 9;
 inline constexpr uint8_t write_fault = 10;
 inline constexpr uint8_t general_failure = 12;
 }  // namespace critical
+
+// The extended error the platform pairs with a critical condition.
+inline constexpr uint16_t critical_extended_error(uint8_t condition) {
+  return static_cast<uint16_t>(19 + condition);
+}
 
 struct CriticalError {
   uint8_t condition = critical::general_failure;  // 0 to 12

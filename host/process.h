@@ -63,6 +63,9 @@ struct MemoryOutcome {
 
 using Vector = uint32_t;  // a handler's address, segment:offset
 
+// What a vector holds before anyone sets it, on both machines: recognisable apart.
+inline constexpr Vector original_vector(uint8_t number) { return 0xF000'0000u | number << 8; }
+
 // The interrupts the system hooks.
 namespace interrupt {
 inline constexpr uint8_t divide_error = 0x00;

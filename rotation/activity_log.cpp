@@ -1,7 +1,5 @@
 #include "rotation/activity_log.h"
 
-#include <array>
-
 #include "rotation/date_text.h"
 #include "rotation/settings_file.h"
 
@@ -33,8 +31,7 @@ void write_closing_line(RunContext& run) {
 }
 
 void close_activity_log(RunContext& run) {
-  const std::array numbers{kActivityLogNumber};
-  run.files.close(numbers);
+  run.files.close_number(kActivityLogNumber);
 }
 
 }  // namespace pellix

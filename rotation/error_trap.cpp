@@ -29,20 +29,19 @@ void error_trap_steps(RunContext& run) {
     out.write("File Not Found.", Separator::line_end);
   }
   step(run, place::close_report);
-  const std::array numbers{kErrorReportNumber};
-  run.files.close(numbers);
+  run.files.close_number(kErrorReportNumber);
   if (code == code::file_not_found) {
     step(run, place::hint_lines);
     for (const char* line : kHintLines) out.write(line, Separator::line_end);
   }
 }
 
+}  // namespace
+
 void leave_statements(RunContext& run) {
   run.writer.abandon_statement();
   run.reader.abandon();
 }
-
-}  // namespace
 
 void take_failure(RunContext& run, ErrorCode code) {
   run.trap.current = code;

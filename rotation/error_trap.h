@@ -13,4 +13,8 @@ inline constexpr int kErrorReportNumber = 5;
 // is ended, a read statement dropped, and the trap or the fatal report takes it.
 void take_failure(RunContext& run, ErrorCode code);
 
+// The output statement under way ends and a read statement is dropped: the run
+// has left its steps.
+void leave_statements(RunContext& run);
+
 }  // namespace pellix

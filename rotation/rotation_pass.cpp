@@ -1,7 +1,5 @@
 #include "rotation/rotation_pass.h"
 
-#include <array>
-
 #include "rotation/activity_log.h"
 #include "rotation/date_text.h"
 #include "rotation/run_step.h"
@@ -66,7 +64,7 @@ void rotation_pass(RunContext& run) {
       run_command(run, delete_command_line(run.state));
     }
     step(run, place::entry_line);
-    if (run.state.change_state == 1 && log_is_on(run.state)) {
+    if (entry_owed(run)) {
       write_entry_line(run);
       run.state.change_state = 2;
     }
@@ -74,8 +72,7 @@ void rotation_pass(RunContext& run) {
 }
 
 void close_schedule_file(RunContext& run) {
-  const std::array numbers{run.state.settings_file_number};
-  run.files.close(numbers);
+  run.files.close_number(run.state.settings_file_number);
 }
 
 }  // namespace pellix

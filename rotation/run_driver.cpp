@@ -80,8 +80,7 @@ void run(RunContext& context) {
     } catch (const StopRequested&) {
       // Nothing failed: the run ends where it was, as a run that did not fail.
       // Steps begin only between statements; whatever was under way is dropped.
-      context.writer.abandon_statement();
-      context.reader.abandon();
+      leave_statements(context);
       context.trap.current = 0;
     }
   }

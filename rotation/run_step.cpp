@@ -16,10 +16,6 @@ bool stop_wanted(RunContext& run) {
   return !run.trap.in_trap && run.machine.process.stop_requested();
 }
 
-// A command has run whose entry line the log does not hold yet.
-bool entry_owed(const RunContext& run) {
-  return run.state.change_state == 1 && log_is_on(run.state);
-}
 
 // Holds the run until an ordinary key; shift, lock and insert keys do not end it,
 // a stop request does.
@@ -33,6 +29,10 @@ void pause(RunContext& run) {
 }
 
 }  // namespace
+
+bool entry_owed(const RunContext& run) {
+  return run.state.change_state == 1 && log_is_on(run.state);
+}
 
 void step(RunContext& run, uint16_t where) {
   run.trap.place = where;

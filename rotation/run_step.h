@@ -52,6 +52,9 @@ struct StopRequested {};
 // and while a command that has run still waits for its entry line in the log.
 void step(RunContext& run, uint16_t where);
 
+// A command has run whose entry line the log does not hold yet.
+bool entry_owed(const RunContext& run);
+
 // The same look for a stop request alone, where the run waits inside a step.
 void stop_if_requested(RunContext& run);
 

@@ -1,7 +1,5 @@
 #include "rotation/settings_file.h"
 
-#include <array>
-
 #include "textio/text_value.h"
 
 namespace pellix {
@@ -21,8 +19,7 @@ void read_settings(RunContext& run) {
   read_one(run, number, run.state.destination_directory);
   read_one(run, number, run.state.source_directory);
   read_one(run, number, run.state.log_switch);
-  const std::array numbers{number};
-  run.files.close(numbers);
+  run.files.close_number(number);
 }
 
 void normalise_log_switch(RunState& state) { state.log_switch = upper_cased(state.log_switch); }

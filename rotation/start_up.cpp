@@ -1,5 +1,6 @@
 #include "rotation/start_up.h"
 
+#include "host/files.h"
 #include "textio/command_runner.h"
 
 namespace pellix {
@@ -9,9 +10,10 @@ namespace {
 // All the memory the platform can give, for the program's own block.
 ErrorCode take_all_memory(host::Process& process) {
   host::MemoryOutcome all = process.resize_memory_block(0xFFFF);
-  if (all.error == 8) all = process.resize_memory_block(all.available);
-  if (all.error == 7) return code::dos_memory_arena_error;
-  if (all.error != 0) return code::far_heap_corrupt;
+  if (all.error == host::dos_error::not_enough_memory) {
+    all = process.resize_memory_block(all.available);
+  }
+  if (all.error != 0) return resize_refusal_code(all.error);
   if (process.memory_block_size() < kParagraphsInUse) return code::out_of_memory_at_start;
   return 0;
 }

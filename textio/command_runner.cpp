@@ -1,5 +1,7 @@
 #include "textio/command_runner.h"
 
+#include "host/files.h"
+
 #include <algorithm>
 
 #include "textio/failure.h"
@@ -8,11 +10,16 @@ namespace pellix {
 
 namespace {
 
-[[noreturn]] void raise_resize_refusal(uint16_t error) {
-  raise(error == 7 ? code::dos_memory_arena_error : code::far_heap_corrupt);
-}
+namespace dos_error = host::dos_error;
+
+[[noreturn]] void raise_resize_refusal(uint16_t error) { raise(resize_refusal_code(error)); }
 
 }  // namespace
+
+ErrorCode resize_refusal_code(uint16_t error) {
+  return error == dos_error::memory_blocks_damaged ? code::dos_memory_arena_error
+                                                   : code::far_heap_corrupt;
+}
 
 bool refused_in_command_line(unsigned char ch) {
   return (ch < 32 && ch != '\t') || ch == '<' || ch == '>' || ch == '|';
@@ -78,10 +85,10 @@ void CommandRunner::grow_memory(uint32_t given_back) {
   const uint32_t now = process_.memory_block_size();
   const host::MemoryOutcome grown = process_.resize_memory_block(now + given_back);
   if (grown.error == 0) return;
-  if (grown.error != 8) raise_resize_refusal(grown.error);
+  if (grown.error != dos_error::not_enough_memory) raise_resize_refusal(grown.error);
   // Take as much as the platform can give.
   const host::MemoryOutcome most = process_.resize_memory_block(grown.available);
-  if (most.error == 7) raise_resize_refusal(most.error);
+  if (most.error == dos_error::memory_blocks_damaged) raise_resize_refusal(most.error);
   if (most.error != 0) raise(code::out_of_memory);
 }
 
@@ -104,7 +111,7 @@ void CommandRunner::run(std::string_view command_line) {
   grow_memory(given_back);
   if (!hooks_.allocate_reserve()) raise(code::out_of_memory);
 
-  if (error == 8) raise(code::out_of_memory);
+  if (error == dos_error::not_enough_memory) raise(code::out_of_memory);
   if (error != 0) raise(code::illegal_function_call);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/process.h"
+#include "textio/failure.h"
 #include "textio/system_hooks.h"
 #include "textio/text_screen.h"
 
@@ -28,6 +29,10 @@ host::CommandTail command_tail(std::string_view command_line);
 
 // The value of the first entry that starts exactly with "COMSPEC=", or "\COMMAND.COM".
 std::string interpreter_path(const std::vector<std::string>& environment);
+
+// What a refused resize of the program's memory block ends the program with:
+// "DOS memory-arena error" for damaged memory-control blocks, else "Far heap corrupt".
+ErrorCode resize_refusal_code(uint16_t error);
 
 class CommandRunner {
  public:

@@ -28,6 +28,16 @@ constexpr std::size_t kPieceSize = 255;
 // room for one terminator character besides.
 constexpr std::size_t kLongestGathered = kMaxTextLength - 1;
 
+// A field's value into its variable, which keeps its storage when it has room;
+// no storage for it is 14.
+void assign_text(std::string& variable, std::string_view value) {
+  try {
+    variable.assign(value);
+  } catch (const std::bad_alloc&) {
+    raise(code::out_of_string_space);
+  }
+}
+
 // The raw characters of one field. They are collected in a piece of 255 characters
 // that is joined onto the rest each time it fills, so a field of one piece costs no
 // allocation at all, and a longer one one join per piece.
@@ -53,11 +63,7 @@ class GatheredText {
       return;
     }
     if (rest_.empty()) {
-      try {
-        variable.assign(value);
-      } catch (const std::bad_alloc&) {
-        raise(code::out_of_string_space);
-      }
+      assign_text(variable, value);
       return;
     }
     const std::size_t start = static_cast<std::size_t>(value.data() - rest_.data());
@@ -164,16 +170,7 @@ bool read_field_in_buffer(FileTable& files, FileRecord& file, std::string& varia
   }
   files.take(file, taken);
   const std::string_view value = shape_unquoted(unread.substr(first, end - first));
-  if (value.size() == variable.size()) {
-    // A field as long as the one before it (a date, say) is copied over it.
-    if (!value.empty()) std::memcpy(variable.data(), value.data(), value.size());
-    return true;
-  }
-  try {
-    variable.assign(value);
-  } catch (const std::bad_alloc&) {
-    raise(code::out_of_string_space);
-  }
+  assign_text(variable, value);
   return true;
 }
 

@@ -91,10 +91,16 @@ bool FileTable::any_open() const {
   return false;
 }
 
+// A failed platform call: the device-failures table for a critical error, else 57
+// for a character device and the access-failure rule for a disk file.
+ErrorCode FileTable::failure_code(const Outcome& outcome, bool character_device) {
+  if (outcome.critical) return device_failure_code(files_, *outcome.critical);
+  if (character_device) return code::device_io_error;
+  return access_failure_code(files_, process_);
+}
+
 void FileTable::raise_for(const Outcome& outcome, const FileRecord& file) {
-  if (outcome.critical) raise(device_failure_code(files_, *outcome.critical));
-  if (file.character_device) raise(code::device_io_error);
-  raise(access_failure_code(files_, process_));
+  raise(failure_code(outcome, file.character_device));
 }
 
 void FileTable::open(std::string_view name, int number, int record_length, FileMode mode) {
@@ -140,10 +146,7 @@ void FileTable::open(std::string_view name, int number, int record_length, FileM
       file.character_device = true;
       const uint16_t raw = (info.value | host::device_bit::raw) & 0x00FF;
       const Outcome set = files_.set_device_info(handle, raw);
-      if (!set.ok()) {
-        if (set.critical) raise(device_failure_code(files_, *set.critical));
-        raise(code::device_io_error);
-      }
+      if (!set.ok()) raise_for(set, file);
       file.buffer_size = 1;
       if (mode == FileMode::appending) file.mode = FileMode::writing;
     } else if (mode == FileMode::writing) {
@@ -207,10 +210,7 @@ uint16_t FileTable::open_disk_file(const std::string& path, FileMode mode) {
     raise(other_error());
   }
   const Outcome closed = files_.close(created.value);
-  if (!closed.ok()) {
-    if (closed.critical) raise(device_failure_code(files_, *closed.critical));
-    raise(access_failure_code(files_, process_));
-  }
+  if (!closed.ok()) raise(failure_code(closed, false));
   const auto again = files_.open(path, access_for(mode));
   if (again.ok()) return again.value;
   if (again.critical) raise(device_failure_code(files_, *again.critical));
@@ -258,16 +258,12 @@ int FileTable::end_of_file(int number) {
                          (info.value & host::device_bit::console_input);
     if (!info.ok() || console) raise(code::bad_file_name_or_number);
     const auto ready = files_.input_ready(host::kStandardInput);
-    if (!ready.ok()) {
-      if (ready.critical) raise(device_failure_code(files_, *ready.critical));
-      raise(code::device_io_error);
-    }
+    if (!ready.ok()) raise(failure_code(ready, true));
     return ready.value ? 0 : -1;
   }
   FileRecord* file = find(number);
   if (file == nullptr) raise(code::bad_file_name_or_number);
   if (writes(*file)) raise(code::bad_file_mode);
-  if (!file->more_data) return -1;
   if (next_character(*file) == kEndOfData) return -1;
   put_back(*file);
   return 0;
@@ -325,14 +321,7 @@ void FileTable::close_record(FileRecord& file) {
     }
   }
   const Outcome closed = files_.close(file.handle);
-  if (!closed.ok() && failed == 0) {
-    if (closed.critical) {
-      failed = device_failure_code(files_, *closed.critical);
-    } else {
-      failed = file.character_device ? code::device_io_error
-                                     : access_failure_code(files_, process_);
-    }
-  }
+  if (!closed.ok() && failed == 0) failed = failure_code(closed, file.character_device);
   release(file);
   if (failed != 0) raise(failed);
 }

@@ -11,6 +11,7 @@
 
 #include "host/files.h"
 #include "host/process.h"
+#include "textio/failure.h"
 #include "textio/file_record.h"
 
 namespace pellix {
@@ -34,6 +35,7 @@ class FileTable {
   // Closes each number in turn, passing over numbers not open; an empty list
   // closes every open file.
   void close(std::span<const int> numbers);
+  void close_number(int number) { close(std::span<const int>(&number, 1)); }
   void close_all();
   bool any_open() const;
 
@@ -93,6 +95,7 @@ class FileTable {
   void close_record(FileRecord& file);
   void release(FileRecord& file);
   void position_for_appending(FileRecord& file);
+  ErrorCode failure_code(const host::Outcome& outcome, bool character_device);
   [[noreturn]] void raise_for(const host::Outcome& outcome, const FileRecord& file);
   uint16_t open_disk_file(const std::string& path, FileMode mode);
 

@@ -306,11 +306,6 @@ void TextScreen::write_text_in_full(std::string_view text) {
     for (const char ch : text) write_char(static_cast<uint8_t>(ch));
     return;
   }
-  if (redirected_) {
-    redirected_write(text);
-    used_ = true;
-    return;
-  }
   first_operation();
   hide_cursor();
   const bool plain = column_ <= width_ &&

@@ -27,8 +27,8 @@ class TextScreen {
 
   void write_char(uint8_t c);
   void write_text(std::string_view text) {
-    // A shortcut for redirected text without printer echo, most of what a large
-    // run writes; write_text_in_full does the same for it.
+    // Redirected text without printer echo, most of what a large run writes, is
+    // handled here; write_text_in_full does the display and the printer.
     if (redirected_ && !printer_echo_ && !text.empty()) {
       redirected_write(text);
       used_ = true;

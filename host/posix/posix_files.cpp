@@ -24,7 +24,6 @@ namespace dos_error = host::dos_error;
 namespace critical = host::critical;
 
 // The platform numbers its critical conditions 0 to 12 as extended errors 19 to 31.
-constexpr uint16_t kFirstCriticalExtendedError = 19;
 
 template <class T>
 Result<T> failed(const Outcome& outcome) {
@@ -156,7 +155,7 @@ Outcome PosixFiles::fail(int host_error, bool character_device) {
   host::CriticalError report;
   report.condition = critical_condition(host_error);
   report.character_device = character_device;
-  report.extended_error = kFirstCriticalExtendedError + report.condition;
+  report.extended_error = host::critical_extended_error(report.condition);
   extended_error_ = report.extended_error;
   Outcome outcome;
   outcome.critical = report;
@@ -219,6 +218,7 @@ Result<uint16_t> PosixFiles::open_resolved(const std::string& host_path, int fla
       return failed<uint16_t>(fail(e, false));
     }
   }
+  if ((flags & O_ACCMODE) == O_RDONLY) ahead_[static_cast<uint16_t>(fd)] = ReadAhead{};
   return done(static_cast<uint16_t>(fd));
 }
 
@@ -228,13 +228,7 @@ Result<uint16_t> PosixFiles::open(const std::string& path, host::Access access) 
   int flags = O_RDONLY;
   if (access == host::Access::write) flags = O_WRONLY;
   if (access == host::Access::read_write) flags = O_RDWR;
-  Result<uint16_t> opened = open_resolved(resolved.path, flags);
-  struct stat st {};
-  if (opened.ok() && access == host::Access::read && fstat(opened.value, &st) == 0 &&
-      S_ISREG(st.st_mode)) {
-    ahead_[opened.value] = ReadAhead{};
-  }
-  return opened;
+  return open_resolved(resolved.path, flags);
 }
 
 Result<uint16_t> PosixFiles::create(const std::string& path) {
@@ -365,6 +359,9 @@ Outcome PosixFiles::set_device_info(uint16_t handle, uint16_t /*word*/) {
 }
 
 Result<bool> PosixFiles::input_ready(uint16_t handle) {
+  if (const auto a = ahead_.find(handle); a != ahead_.end() && a->second.next < a->second.end) {
+    return done(true);  // read ahead and not handed out yet
+  }
   struct stat st {};
   if (fstat(handle, &st) < 0) return failed<bool>(fail(errno, false));
   if (S_ISREG(st.st_mode)) {

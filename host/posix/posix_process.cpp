@@ -320,10 +320,7 @@ host::MemoryOutcome PosixProcess::resize_memory_block(uint32_t paragraphs) {
   return {};
 }
 
-uint16_t PosixProcess::allocate_block(uint32_t paragraphs) {
-  small_block_ = paragraphs;
-  return 0;
-}
+uint16_t PosixProcess::allocate_block(uint32_t) { return 0; }
 
 void PosixProcess::set_vector(uint8_t number, host::Vector handler) {
   vectors_[number] = handler;

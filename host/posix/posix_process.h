@@ -45,7 +45,7 @@ class PosixProcess final : public host::Process {
   uint32_t memory_block_size() override { return block_size_; }
   host::MemoryOutcome resize_memory_block(uint32_t paragraphs) override;
   uint16_t allocate_block(uint32_t paragraphs) override;
-  void free_block() override { small_block_ = 0; }
+  void free_block() override {}
   host::Vector get_vector(uint8_t number) override { return vectors_[number]; }
   void set_vector(uint8_t number, host::Vector handler) override;
   bool break_check() override { return break_check_; }
@@ -54,7 +54,7 @@ class PosixProcess final : public host::Process {
   bool stop_requested() override;
 
   // The vector a number holds before anyone sets it.
-  static host::Vector original_vector(uint8_t number) { return 0xF000'0000u | number << 8; }
+  static host::Vector original_vector(uint8_t number) { return host::original_vector(number); }
 
   // Gives the terminal modes and the SIGINT, SIGTERM and SIGHUP dispositions found
   // at start back, whatever the vectors hold. Runs at most once; the destructor
@@ -84,7 +84,6 @@ class PosixProcess final : public host::Process {
 
   std::array<host::Vector, 256> vectors_{};
   uint32_t block_size_;
-  uint32_t small_block_ = 0;
   bool break_check_ = true;
 };
 

@@ -94,7 +94,7 @@ Fault Fault::critical_error(uint8_t condition, bool character_device,
   f.effect = Effect::critical;
   // The platform's extended errors 19 to 31 stand for the conditions 0 to 12.
   f.critical = {condition, character_device,
-                extended_error.value_or(static_cast<uint16_t>(19 + condition))};
+                extended_error.value_or(host::critical_extended_error(condition))};
   return f;
 }
 

@@ -34,7 +34,7 @@ uint32_t SimProcess::free_memory() const {
 }
 
 host::Vector SimProcess::original_vector(uint8_t number) const {
-  return 0xF000'0000u | static_cast<uint32_t>(number) << 8;
+  return host::original_vector(number);
 }
 
 std::vector<uint8_t> SimProcess::replaced_vectors() const {
