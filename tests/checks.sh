@@ -80,10 +80,16 @@ cmake --build build-fuzz --target pellix_fuzz -j "$jobs"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for corpus in fuzz/corpus/*/; do
-  name=$(basename "$corpus")
-  target=$root/build-fuzz/fuzz/fuzz_$name
-  [[ -x $target ]] || fail "no fuzz target for the corpus $corpus"
+# Every target built, each with its seed corpus: a target without one is an error,
+# not a target left out.
+targets=("$root"/build-fuzz/fuzz/fuzz_*)
+[[ -x ${targets[0]} ]] || fail "no fuzz target was built"
+for target in "${targets[@]}"; do
+  [[ -x $target && -f $target ]] || continue
+  name=$(basename "$target")
+  name=${name#fuzz_}
+  corpus=fuzz/corpus/$name/
+  [[ -d $corpus ]] || fail "the fuzz target $name has no seed corpus in $corpus"
   cp -r "$corpus" "$work/$name"
   mkdir "$work/$name.found"
   status=0

@@ -82,6 +82,22 @@ TEST(FrameRenderer, EveryCodeAndEveryAttributeReachesTheTerminal) {
   EXPECT_EQ(bytes.rfind("\x1b[?25l\x1b[0m\x1b[H\x1b[2J", 0), 0u) << "the first frame clears";
 }
 
+// The glyph table the terminal model reads back with is the system's own, so it is
+// pinned here: known glyphs of the code page, and one glyph for each code.
+TEST(FrameRenderer, CodePageGlyphs) {
+  EXPECT_EQ(glyph_code_point(0x01), U'\u263A');
+  EXPECT_EQ(glyph_code_point(0x41), U'A');
+  EXPECT_EQ(glyph_code_point(0x80), U'\u00C7');
+  EXPECT_EQ(glyph_code_point(0xB0), U'\u2591');
+  EXPECT_EQ(glyph_code_point(0xC9), U'\u2554');
+  EXPECT_EQ(glyph_code_point(0xDB), U'\u2588');
+  EXPECT_EQ(glyph_code_point(0xE1), U'\u00DF');
+  EXPECT_EQ(glyph_code_point(0xFE), U'\u25A0');
+  for (int code = 1; code < 256; ++code) {
+    EXPECT_EQ(cp437_code(glyph_code_point(static_cast<uint8_t>(code))), code) << code;
+  }
+}
+
 TEST(FrameRenderer, ColoursAreAbsoluteSgrWithBlink) {
   EXPECT_EQ(posix::sgr_for(0x70), "\x1b[0;30;47m");
   EXPECT_EQ(posix::sgr_for(0x07), "\x1b[0;37;40m");

@@ -56,13 +56,16 @@ $(cat "$root/diff")"
 check_example_run() {
   local prefix=$1 what=$2
   local examples=$prefix/share/doc/pellix/examples demo=$prefix/share/doc/pellix/examples/demo
-  env -u COMSPEC PELLIX="$prefix/bin/pellix" timeout 60 \
-    bash "$examples/run-example.sh" </dev/null >"$root/example.out" 2>&1 ||
-    fail "$what: run-example.sh failed: $(cat "$root/example.out")"
-  if [[ $(date +%m-%d-%Y) != "$today" ]]; then
-    note "skip: the day changed during the run, so its dates cannot be checked"
-    exit 0
-  fi
+  # A run across midnight mixes two days' dates: it is made again on the new day
+  # (run-example.sh starts its demo afresh).
+  local attempt
+  for attempt in 1 2; do
+    env -u COMSPEC PELLIX="$prefix/bin/pellix" timeout 60 \
+      bash "$examples/run-example.sh" </dev/null >"$root/example.out" 2>&1 ||
+      fail "$what: run-example.sh failed: $(cat "$root/example.out")"
+    [[ $(date +%m-%d-%Y) == "$today" ]] && break
+    today=$(date +%m-%d-%Y)
+  done
   [[ ! -e $demo/pellix.err ]] || fail "$what: the run wrote pellix.err: $(cat -A "$demo/pellix.err")"
   [[ $(cd "$demo/live" && echo *) == "SCREEN1.TXT SCREEN4.TXT" ]] ||
     fail "$what: live/ holds $(cd "$demo/live" && echo *), not SCREEN1.TXT SCREEN4.TXT"
