@@ -6,9 +6,9 @@
 #include "editor/safe_write.h"
 #include "editor/schedule.h"
 #include "editor/shown_text.h"
+#include "host/ascii.h"
 #include "rotation/settings_file.h"
 #include "textio/command_runner.h"
-#include "textio/text_value.h"
 
 namespace pellix::editor {
 
@@ -26,7 +26,7 @@ std::string checked_directory(std::string_view what, std::string_view value) {
 }
 
 std::string checked_log_switch(std::string_view value) {
-  const std::string upper = upper_cased(std::string(value));
+  const std::string upper = host::upper_cased(std::string(value));
   if (upper != "ON" && upper != "OFF") {
     throw UsageError{"set log takes on or off, not " + shown(value)};
   }

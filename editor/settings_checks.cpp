@@ -4,8 +4,8 @@
 #include "editor/name_check.h"
 #include "editor/schedule.h"
 #include "editor/shown_text.h"
+#include "host/ascii.h"
 #include "host/posix/dos_path.h"
-#include "textio/text_value.h"
 
 namespace pellix::editor {
 
@@ -39,7 +39,7 @@ void check_directory(const FileReading& settings, size_t item, Findings& finding
 
 void check_log_switch(const FileReading& settings, Findings& findings) {
   const FieldAt& field = settings.fields[2];
-  const std::string value = upper_cased(field.value);
+  const std::string value = host::upper_cased(field.value);
   if (value == "ON" || value == "OFF") return;
   findings.push_back({FindingKind::bad_log_switch, settings.name, field.line,
                       "the log switch " + shown(field.value) +

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "host/ascii.h"
+
 namespace pellix::host {
 namespace {
 
@@ -27,7 +29,7 @@ bool is_terminator(uint8_t c) {
 }
 
 uint8_t upper(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
+  return static_cast<uint8_t>(upper_cased(static_cast<char>(c)));
 }
 
 // Reads one name field at `at` into `field` (already blanked): up to `length`

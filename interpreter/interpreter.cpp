@@ -2,19 +2,19 @@
 
 #include <new>
 
+#include "host/ascii.h"
 #include "interpreter/command_error.h"
 #include "interpreter/command_line.h"
 #include "interpreter/copy_command.h"
 #include "interpreter/delete_command.h"
 #include "interpreter/dos_output.h"
-#include "textio/text_value.h"
 
 namespace pellix::interpreter {
 
 Ran run_command_line(std::string_view line, std::ostream& out) {
   const CommandLine command = split_command_line(line);
   if (command.word.empty()) return Ran::done;
-  const std::string word = upper_cased(std::string(command.word));
+  const std::string word = host::upper_cased(std::string(command.word));
   try {
     if (word == "COPY") {
       run_copy(command.arguments, out);

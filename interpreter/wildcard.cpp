@@ -1,12 +1,12 @@
 #include "interpreter/wildcard.h"
 
+#include "host/ascii.h"
+
 namespace pellix::interpreter {
 
 namespace {
 
-char fold(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+using host::upper_cased;
 
 // Greedy matching that goes back to the last `*` on a mismatch: linear in
 // practice, and never exponential however many stars the pattern holds.
@@ -19,7 +19,7 @@ bool matches(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       star = p++;
       resume = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(name[n]))) {
+    } else if (p < pattern.size() && (pattern[p] == '?' || upper_cased(pattern[p]) == upper_cased(name[n]))) {
       ++p;
       ++n;
     } else if (star != std::string_view::npos) {

@@ -1,6 +1,6 @@
 #include "rotation/settings_file.h"
 
-#include "textio/text_value.h"
+#include "host/ascii.h"
 
 namespace pellix {
 
@@ -22,7 +22,7 @@ void read_settings(RunContext& run) {
   run.files.close_number(number);
 }
 
-void normalise_log_switch(RunState& state) { state.log_switch = upper_cased(state.log_switch); }
+void normalise_log_switch(RunState& state) { state.log_switch = host::upper_cased(state.log_switch); }
 
 bool log_is_on(const RunState& state) { return state.log_switch == "ON"; }
 

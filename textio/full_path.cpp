@@ -1,5 +1,6 @@
 #include "textio/full_path.h"
 
+#include "host/ascii.h"
 #include "textio/device_failure.h"
 #include "textio/failure.h"
 
@@ -7,7 +8,8 @@ namespace pellix {
 
 namespace {
 
-char capitalise(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
+using host::upper_cased;
+
 bool separator(char ch) { return ch == '\\' || ch == '/'; }
 
 // Builds both spellings of the path in step, one character of the name at a time.
@@ -20,7 +22,7 @@ class PathBuilder {
   }
 
   void take(char typed) {
-    const char ch = capitalise(typed);
+    const char ch = upper_cased(typed);
     if (invalid_name_character(static_cast<unsigned char>(ch))) raise(code::bad_file_name);
     if (separator(ch)) {
       if (drop_point_component()) return;
@@ -135,7 +137,7 @@ bool invalid_name_character(unsigned char ch) {
 FullPath make_full_path(std::string_view name, host::Files& files) {
   char drive;
   if (name.size() >= 2 && name[1] == ':') {
-    drive = capitalise(name[0]);
+    drive = upper_cased(name[0]);
     name.remove_prefix(2);
   } else {
     drive = static_cast<char>('A' + files.current_drive());

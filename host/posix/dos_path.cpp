@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "host/ascii.h"
 #include "host/files.h"
 
 namespace pellix::posix {
@@ -16,19 +17,11 @@ namespace {
 constexpr uint16_t kFileNotFound = host::dos_error::file_not_found;
 constexpr uint16_t kPathNotFound = host::dos_error::path_not_found;
 
-char fold(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+using host::same_without_case;
+using host::upper_cased;
+
 bool is_separator(char c) {
   return c == '\\' || c == '/';
-}
-
-bool same_without_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
 }
 
 std::optional<std::string> working_directory() {
@@ -97,7 +90,7 @@ size_t current_directory_prefix(std::string_view rest, std::string_view dos_cwd)
     const char a = rest[i + 1];
     const char b = dos_cwd[i];
     if (is_separator(a) && is_separator(b)) continue;
-    if (fold(a) != fold(b)) return 0;
+    if (upper_cased(a) != upper_cased(b)) return 0;
   }
   const size_t end = dos_cwd.size() + 1;
   if (end < rest.size() && !is_separator(rest[end])) return 0;
@@ -107,7 +100,7 @@ size_t current_directory_prefix(std::string_view rest, std::string_view dos_cwd)
 std::string to_dos_directory(const std::string& host_cwd) {
   std::string dos;
   for (size_t i = host_cwd.empty() || host_cwd[0] != '/' ? 0 : 1; i < host_cwd.size(); ++i) {
-    dos += host_cwd[i] == '/' ? '\\' : fold(host_cwd[i]);
+    dos += host_cwd[i] == '/' ? '\\' : upper_cased(host_cwd[i]);
   }
   return dos;
 }
@@ -117,7 +110,7 @@ std::string to_dos_directory(const std::string& host_cwd) {
 HostPath resolve_dos_path(std::string_view dos_path, bool missing_last_ok) {
   std::string_view rest = dos_path;
   if (rest.size() >= 2 && rest[1] == ':') {
-    if (fold(rest[0]) != 'C') return {kPathNotFound, {}};
+    if (upper_cased(rest[0]) != 'C') return {kPathNotFound, {}};
     rest.remove_prefix(2);
   }
 

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "host/ascii.h"
+
 namespace pellix::sim {
 
 namespace err = host::dos_error;
@@ -17,20 +19,8 @@ constexpr uint16_t kInvalidFunction = 1;
 // while the file has not been written since it was opened.
 constexpr uint16_t kNotWritten = 0x0040;
 
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = upper(c);
-  return u;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return upper(x) == upper(y); });
-}
+using host::same_without_case;
+using host::upper_cased;
 
 bool is_separator(char c) {
   return c == '\\' || c == '/';
@@ -41,7 +31,7 @@ std::string device_part(std::string_view path) {
   const size_t slash = path.find_last_of("\\/");
   if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
   if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
-  return upper(path.substr(0, path.find('.')));
+  return upper_cased(std::string(path.substr(0, path.find('.'))));
 }
 
 // A name the platform can give a new directory entry.
@@ -107,7 +97,7 @@ Fault Fault::short_write(uint16_t stored) {
 
 std::shared_ptr<SimFiles::Node> SimFiles::Node::find(const std::string& name) const {
   for (const auto& child : children)
-    if (same_name(child->name, name)) return child;
+    if (same_without_case(child->name, name)) return child;
   return nullptr;
 }
 
@@ -127,7 +117,7 @@ SimFiles::SimFiles() {
 // ---- Set-up and inspection ----
 
 void SimFiles::add_drive(char letter) {
-  Drive& d = drives_[upper(letter)];
+  Drive& d = drives_[upper_cased(letter)];
   if (!d.root) {
     d.root = std::make_shared<Node>();
     d.root->directory = true;
@@ -135,16 +125,16 @@ void SimFiles::add_drive(char letter) {
 }
 
 void SimFiles::remove_drive(char letter) {
-  drives_.erase(upper(letter));
+  drives_.erase(upper_cased(letter));
 }
 
 void SimFiles::set_current_drive(char letter) {
-  if (!drives_.count(upper(letter))) throw std::invalid_argument("no such drive");
-  current_drive_ = upper(letter);
+  if (!drives_.count(upper_cased(letter))) throw std::invalid_argument("no such drive");
+  current_drive_ = upper_cased(letter);
 }
 
 void SimFiles::set_current_directory(char letter, const std::string& directory) {
-  const auto p = parse(std::string{upper(letter), ':', '\\'} + directory);
+  const auto p = parse(std::string{upper_cased(letter), ':', '\\'} + directory);
   auto d = p ? drives_.find(p->drive) : drives_.end();
   if (d == drives_.end()) throw std::invalid_argument("no such drive: " + directory);
   std::vector<std::string> stored;
@@ -206,7 +196,7 @@ void SimFiles::set_read_only(const std::string& path, bool read_only) {
 }
 
 void SimFiles::set_capacity(char letter, uint64_t bytes) {
-  auto d = drives_.find(upper(letter));
+  auto d = drives_.find(upper_cased(letter));
   if (d == drives_.end()) throw std::invalid_argument("no such drive");
   d->second.capacity = bytes;
 }
@@ -283,7 +273,7 @@ std::optional<SimFiles::Path> SimFiles::parse(const std::string& path) const {
   p.drive = current_drive_;
   std::string_view rest = path;
   if (rest.size() >= 2 && rest[1] == ':') {
-    p.drive = upper(rest[0]);
+    p.drive = upper_cased(rest[0]);
     rest.remove_prefix(2);
   }
   if (rest.empty() || !is_separator(rest.front())) {
@@ -343,10 +333,10 @@ SimFiles::Found SimFiles::find(const std::string& path) const {
 // A path fault names a file by its full path in capitals, a device by its name.
 std::string SimFiles::key_of(const std::string& path) const {
   const auto p = parse(path);
-  if (!p) return upper(path);
+  if (!p) return upper_cased(path);
   if (!p->parts.empty() && device_named(p->parts.back())) return device_part(p->parts.back());
   std::string key{p->drive, ':'};
-  for (const std::string& part : p->parts) key += '\\' + upper(part);
+  for (const std::string& part : p->parts) key += '\\' + upper_cased(part);
   if (p->parts.empty()) key += '\\';
   return key;
 }
