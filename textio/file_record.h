@@ -17,8 +17,6 @@ inline constexpr int kLastFileNumber = 255;
 struct FileRecord {
   FileMode mode = FileMode::reading;
   uint16_t handle = 0;
-  int8_t device_code = 0;
-  uint8_t width = 255;
   bool more_data = false;         // cleared once reading meets the end of the data
   bool cut_pending = false;       // the old content goes at the first write-out
   bool character_device = false;  // unbuffered, raw, no end-of-file mark

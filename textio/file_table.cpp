@@ -1,8 +1,10 @@
 #include "textio/file_table.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
+#include "host/ascii.h"
 #include "textio/device_failure.h"
 #include "textio/failure.h"
 #include "textio/full_path.h"
@@ -17,32 +19,14 @@ namespace dos_error = host::dos_error;
 
 constexpr uint32_t kAppendScan = 128;
 
-struct DeviceName {
-  const char* name;
-  int8_t code;
-};
-constexpr std::array<DeviceName, 9> kDeviceNames{{{"KYBD", -1},
-                                                   {"SCRN", -2},
-                                                   {"CONS", -3},
-                                                   {"COM1", -4},
-                                                   {"COM2", -5},
-                                                   {"LPT1", -6},
-                                                   {"LPT2", -7},
-                                                   {"LPT3", -8},
-                                                   {"PIPE", -9}}};
+constexpr std::array<std::string_view, 9> kDeviceNames{"KYBD", "SCRN", "CONS", "COM1", "COM2",
+                                                       "LPT1", "LPT2", "LPT3", "PIPE"};
 
 bool is_device_name(std::string_view name) {
   if (name.size() < 5 || name[4] != ':') return false;
-  for (const DeviceName& device : kDeviceNames) {
-    bool same = true;
-    for (int i = 0; i < 4 && same; ++i) {
-      char ch = name[i];
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-      same = ch == device.name[i];
-    }
-    if (same) return true;
-  }
-  return false;
+  return std::any_of(kDeviceNames.begin(), kDeviceNames.end(), [&](std::string_view device) {
+    return host::same_without_case(name.substr(0, 4), device);
+  });
 }
 
 bool valid_number(int number) { return number >= kFirstFileNumber && number <= kLastFileNumber; }
@@ -126,7 +110,6 @@ void FileTable::open(std::string_view name, int number, int record_length, FileM
     auto record = std::make_unique<FileRecord>();
     record->mode = mode;
     record->handle = handle;
-    record->width = 255;
     record->buffer_size = buffer_size;
     record->full_path = std::move(path.capitalised);
     record->number = static_cast<uint8_t>(number);
@@ -219,6 +202,11 @@ uint16_t FileTable::open_disk_file(const std::string& path, FileMode mode) {
   raise(other_error());
 }
 
+// Appended text starts where reading stops: at the first end-of-file mark (^Z)
+// in the last 128 bytes, else at the physical end. A file that the DOS file layer
+// ended with a ^Z mark gets the new lines in place of the mark, so that a later
+// reading reaches them. Only the last 128 bytes are scanned, however long the
+// file: a mark further back leaves the new lines behind it, unread.
 void FileTable::position_for_appending(FileRecord& file) {
   const auto size = files_.seek(file.handle, 0, host::SeekFrom::end);
   if (!size.ok()) raise_for(size, file);
