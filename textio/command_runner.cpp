@@ -21,10 +21,6 @@ ErrorCode resize_refusal_code(uint16_t error) {
                                                    : code::far_heap_corrupt;
 }
 
-bool refused_in_command_line(unsigned char ch) {
-  return (ch < 32 && ch != '\t') || ch == '<' || ch == '>' || ch == '|';
-}
-
 host::CommandTail command_tail(std::string_view command_line) {
   if (command_line.size() > kMaxCommandLine) raise(code::illegal_function_call);
   if (std::any_of(command_line.begin(), command_line.end(), [](char ch) {

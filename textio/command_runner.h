@@ -6,25 +6,19 @@
 #include <string_view>
 
 #include "host/process.h"
+#include "textio/command_line.h"
 #include "textio/failure.h"
 #include "textio/system_hooks.h"
 #include "textio/text_screen.h"
 
 namespace pellix {
 
-inline constexpr size_t kMaxCommandLine = 124;
 inline constexpr const char* kDefaultInterpreter = "\\COMMAND.COM";
 // What the system keeps of its memory block while a command runs: 64 KiB.
 inline constexpr uint32_t kParagraphsInUse = 0x1000;
 
-// Whether a command line may not hold the byte: an interpreter would take it as
-// redirection, a pipe or the end of the line (a control byte other than the tab,
-// or < > |).
-bool refused_in_command_line(unsigned char ch);
-
-// The command tail of `command_line`: 5 when it is longer than 124 characters, or
-// when it holds a byte that an interpreter would take as redirection, a pipe or
-// the end of the line (a control byte other than the tab, or < > |).
+// The command tail of `command_line`; raises 5 for a line longer than
+// kMaxCommandLine or with a byte that refused_in_command_line names.
 host::CommandTail command_tail(std::string_view command_line);
 
 // The value of the first entry that starts exactly with "COMSPEC=", or "\COMMAND.COM".
