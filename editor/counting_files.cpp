@@ -8,30 +8,30 @@ uint64_t CountingFiles::position(uint16_t handle) const {
 }
 
 host::Result<uint16_t> CountingFiles::open(const std::string& path, host::Access access) {
-  host::Result<uint16_t> opened = files_.open(path, access);
+  host::Result<uint16_t> opened = ForwardingFiles::open(path, access);
   if (opened.ok()) positions_[opened.value] = 0;
   return opened;
 }
 
 host::Result<uint16_t> CountingFiles::create(const std::string& path) {
-  host::Result<uint16_t> created = files_.create(path);
+  host::Result<uint16_t> created = ForwardingFiles::create(path);
   if (created.ok()) positions_[created.value] = 0;
   return created;
 }
 
 host::Outcome CountingFiles::close(uint16_t handle) {
   positions_.erase(handle);
-  return files_.close(handle);
+  return ForwardingFiles::close(handle);
 }
 
 host::Result<uint16_t> CountingFiles::read(uint16_t handle, uint8_t* buffer, uint16_t count) {
-  host::Result<uint16_t> got = files_.read(handle, buffer, count);
+  host::Result<uint16_t> got = ForwardingFiles::read(handle, buffer, count);
   if (got.ok()) positions_[handle] += got.value;
   return got;
 }
 
 host::Result<uint32_t> CountingFiles::seek(uint16_t handle, int32_t offset, host::SeekFrom from) {
-  host::Result<uint32_t> moved = files_.seek(handle, offset, from);
+  host::Result<uint32_t> moved = ForwardingFiles::seek(handle, offset, from);
   if (moved.ok()) positions_[handle] = moved.value;
   return moved;
 }

@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "host/forwarding_files.h"
 #include "host/sim/sim_machine.h"
 #include "rotation/run_driver.h"
 #include "rotation/run_step.h"
@@ -160,54 +161,57 @@ struct Watch {
   }
 };
 
-class WatchedFiles final : public host::Files {
+class WatchedFiles final : public host::ForwardingFiles {
  public:
-  WatchedFiles(sim::SimFiles& files, Watch& watch) : f_(files), w_(watch) {}
+  WatchedFiles(sim::SimFiles& files, Watch& watch) : ForwardingFiles(files), f_(files), w_(watch) {}
 
   uint8_t current_drive() override {
     w_.tick();
-    return f_.current_drive();
+    return ForwardingFiles::current_drive();
   }
   Result<std::string> current_directory(uint8_t drive) override {
-    return seen(Call::current_directory, 0, [&] { return f_.current_directory(drive); });
+    return seen(Call::current_directory, 0,
+                [&] { return ForwardingFiles::current_directory(drive); });
   }
   Result<uint16_t> open(const std::string& path, Access access) override {
     return seen(
-        Call::open, 0, [&] { return f_.open(path, access); }, nullptr, 0, access);
+        Call::open, 0, [&] { return ForwardingFiles::open(path, access); }, nullptr, 0, access);
   }
   Result<uint16_t> create(const std::string& path) override {
     return seen(
-        Call::create, 0, [&] { return f_.create(path); }, nullptr, 0, Access::read);
+        Call::create, 0, [&] { return ForwardingFiles::create(path); }, nullptr, 0, Access::read);
   }
   Outcome close(uint16_t handle) override {
-    return seen(Call::close, handle, [&] { return f_.close(handle); });
+    return seen(Call::close, handle, [&] { return ForwardingFiles::close(handle); });
   }
   Result<uint16_t> read(uint16_t handle, uint8_t* buffer, uint16_t count) override {
-    return seen(Call::read, handle, [&] { return f_.read(handle, buffer, count); });
+    return seen(Call::read, handle, [&] { return ForwardingFiles::read(handle, buffer, count); });
   }
   Result<uint16_t> write(uint16_t handle, const uint8_t* buffer, uint16_t count) override {
     return seen(
-        Call::write, handle, [&] { return f_.write(handle, buffer, count); }, buffer, count);
+        Call::write, handle, [&] { return ForwardingFiles::write(handle, buffer, count); }, buffer,
+        count);
   }
   Result<uint32_t> seek(uint16_t handle, int32_t offset, host::SeekFrom from) override {
-    return seen(Call::seek, handle, [&] { return f_.seek(handle, offset, from); });
+    return seen(Call::seek, handle, [&] { return ForwardingFiles::seek(handle, offset, from); });
   }
   Result<uint16_t> device_info(uint16_t handle) override {
-    return seen(Call::device_info, handle, [&] { return f_.device_info(handle); });
+    return seen(Call::device_info, handle, [&] { return ForwardingFiles::device_info(handle); });
   }
   Outcome set_device_info(uint16_t handle, uint16_t word) override {
-    return seen(Call::set_device_info, handle, [&] { return f_.set_device_info(handle, word); });
+    return seen(Call::set_device_info, handle,
+                [&] { return ForwardingFiles::set_device_info(handle, word); });
   }
   Result<bool> input_ready(uint16_t handle) override {
-    return seen(Call::input_ready, handle, [&] { return f_.input_ready(handle); });
+    return seen(Call::input_ready, handle, [&] { return ForwardingFiles::input_ready(handle); });
   }
   uint16_t extended_error() override {
     w_.tick();
-    return f_.extended_error();
+    return ForwardingFiles::extended_error();
   }
   void disk_reset() override {
     w_.tick();
-    f_.disk_reset();
+    ForwardingFiles::disk_reset();
   }
 
  private:
