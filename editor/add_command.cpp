@@ -1,16 +1,15 @@
-#include "editor/calendar_date.h"
 #include "editor/checks.h"
 #include "editor/commands.h"
 #include "editor/edit_error.h"
-#include "editor/field_text.h"
 #include "editor/name_check.h"
 #include "editor/rewrite.h"
 #include "editor/safe_write.h"
 #include "editor/schedule.h"
 #include "editor/shown_text.h"
-#include "rotation/date_text.h"
-#include "rotation/rotation_pass.h"
-#include "textio/command_runner.h"
+#include "schedule/calendar_date.h"
+#include "schedule/command_lines.h"
+#include "schedule/date_text.h"
+#include "schedule/file_names.h"
 
 namespace pellix::editor {
 
@@ -20,8 +19,8 @@ host::Date checked_date(std::string_view what, std::string_view text) {
   const auto date = parse_date(text);
   if (!date) {
     throw UsageError{"the " + std::string(what) + " " + shown(text) +
-                     " is not a date: give MM-DD-YYYY or YYYY-MM-DD, a real date of the years "
-                     "1980 to 2099"};
+                     " is not a date: give MM-DD-YYYY or YYYY-MM-DD, a real date of the years " +
+                     std::to_string(kFirstYear) + " to " + std::to_string(kLastYear)};
   }
   return *date;
 }
@@ -33,36 +32,37 @@ std::string checked_name(std::string_view what, std::string_view name) {
   return std::string(name);
 }
 
-RecordValues checked_record(const std::vector<std::string>& arguments) {
-  const host::Date copy = checked_date(kFieldNames[0], arguments[0]);
-  const host::Date del = checked_date(kFieldNames[1], arguments[1]);
+Record checked_record(const std::vector<std::string>& arguments) {
+  const host::Date copy = checked_date(field_name::copy_date, arguments[0]);
+  const host::Date del = checked_date(field_name::delete_date, arguments[1]);
   if (day_number(del) < day_number(copy)) {
     throw UsageError{"the delete date " + date_text(del) + " comes before the copy date " +
                      date_text(copy)};
   }
-  return {date_text(copy), date_text(del), checked_name(kFieldNames[2], arguments[2]),
-          checked_name(kFieldNames[3], arguments[3])};
+  return {date_text(copy), date_text(del), checked_name(field_name::source_name, arguments[2]),
+          checked_name(field_name::destination_name, arguments[3])};
 }
 
 }  // namespace
 
 int add_record(const Session& session, const std::vector<std::string>& arguments) {
-  const RecordValues record = checked_record(arguments);
+  const Record record = checked_record(arguments);
 
   const Workspace files = session.read();
   require_rewritable(files.schedule);
-  std::vector<RecordValues> records = records_to_keep(files.schedule, session.out);
+  std::vector<Record> records = records_to_keep(files.schedule, session.out);
   if (settings_complete(files.settings)) {
-    const LongestCommand longest = longest_command({record}, settings_state(files.settings));
+    const LongestCommand longest = longest_command({record}, settings_of(files.settings));
     if (longest.length > kMaxCommandLine) {
       throw UsageError{"with the directories of " + files.settings.name +
                        " this record would get a command line of " +
-                       std::to_string(longest.length) + " characters; a run refuses more than 124"};
+                       std::to_string(longest.length) + " characters; a run refuses more than " +
+                       std::to_string(kMaxCommandLine)};
     }
   }
   records.push_back(record);
   replace_file(kScheduleFileName, schedule_text(records));
-  const std::string line = line_of_fields({record.begin(), record.end()}, "the record");
+  const std::string line = record_line(record, "the record");
   session.out << files.schedule.name << ": record " << records.size()
               << " added: " << line.substr(0, line.size() - 2) << '\n';
 

@@ -1,8 +1,6 @@
 #include "editor/commands.h"
 #include "editor/line_map.h"
 #include "editor/safe_write.h"
-#include "rotation/rotation_pass.h"
-#include "rotation/settings_file.h"
 
 namespace pellix::editor {
 

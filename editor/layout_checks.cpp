@@ -23,9 +23,10 @@ std::map<int, std::set<size_t>> groups_by_line(const FileReading& schedule, size
 
 void check_uneven_records(const FileReading& schedule, size_t fields, Findings& findings) {
   const auto lines = groups_by_line(schedule, fields);
-  for (size_t record = 1; record <= whole_records(schedule); ++record) {
-    const int first = record_field(schedule, record, 0).line;
-    const int last = record_field(schedule, record, kRecordFields - 1).line;
+  const std::vector<RecordAt> records = records_of(schedule);
+  for (size_t record = 1; record <= records.size(); ++record) {
+    const int first = records[record - 1].copy_date.line;
+    const int last = records[record - 1].destination_name.line;
     if (first == last) continue;
     for (int line = first; line <= last; ++line) {
       const auto on_line = lines.find(line);
@@ -33,7 +34,7 @@ void check_uneven_records(const FileReading& schedule, size_t fields, Findings& 
       const auto other = std::find_if(on_line->second.begin(), on_line->second.end(),
                                       [&](size_t group) { return group != record; });
       if (other == on_line->second.end()) continue;
-      const std::string whose = *other > whole_records(schedule)
+      const std::string whose = *other > records.size()
                                     ? std::string("the fields after the last record")
                                     : "record " + std::to_string(*other);
       findings.push_back({FindingKind::uneven_record, schedule.name, first,

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "textio/command_runner.h"
+#include "schedule/command_lines.h"
 #include "textio/full_path.h"
 
 namespace pellix::editor {

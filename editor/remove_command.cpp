@@ -1,11 +1,10 @@
 #include "editor/checks.h"
 #include "editor/commands.h"
 #include "editor/edit_error.h"
-#include "editor/field_text.h"
 #include "editor/rewrite.h"
 #include "editor/safe_write.h"
 #include "editor/shown_text.h"
-#include "rotation/rotation_pass.h"
+#include "schedule/file_names.h"
 
 namespace pellix::editor {
 
@@ -29,15 +28,15 @@ int remove_record(const Session& session, std::string_view number_text) {
   const Workspace files = session.read();
   if (files.schedule.missing()) throw FileProblem{files.schedule.name + ": not found"};
   require_rewritable(files.schedule);
-  std::vector<RecordValues> records = records_to_keep(files.schedule, session.out);
+  std::vector<Record> records = records_to_keep(files.schedule, session.out);
   if (number > records.size()) {
     throw UsageError{"there is no record " + std::to_string(number) + ": " + files.schedule.name +
                      " holds " + std::to_string(records.size())};
   }
-  const RecordValues removed = records[number - 1];
+  const Record removed = records[number - 1];
   records.erase(records.begin() + static_cast<std::ptrdiff_t>(number - 1));
   replace_file(kScheduleFileName, schedule_text(records));
-  const std::string line = line_of_fields({removed.begin(), removed.end()}, "the record");
+  const std::string line = record_line(removed, "the record");
   session.out << files.schedule.name << ": record " << number
               << " removed: " << line.substr(0, line.size() - 2) << '\n';
 

@@ -6,7 +6,7 @@
 #include "editor/edit_error.h"
 #include "editor/field_text.h"
 #include "editor/schedule.h"
-#include "rotation/rotation_pass.h"
+#include "schedule/command_lines.h"
 
 namespace pellix::editor {
 
@@ -32,8 +32,8 @@ void require_rewritable(const FileReading& file) {
   }
 }
 
-std::vector<RecordValues> records_to_keep(const FileReading& schedule, std::ostream& out) {
-  std::vector<RecordValues> records;
+std::vector<Record> records_to_keep(const FileReading& schedule, std::ostream& out) {
+  std::vector<Record> records;
   if (!schedule.opened) return records;
   Findings layout;
   check_schedule_layout(schedule, layout);
@@ -48,24 +48,24 @@ std::vector<RecordValues> records_to_keep(const FileReading& schedule, std::ostr
   if (has(layout, FindingKind::empty_line_at_end)) {
     out << schedule.name << ": the empty line at its end is left out\n";
   }
-  for (size_t record = 1; record <= whole_records(schedule); ++record) {
-    RecordValues values;
-    for (size_t f = 0; f < kRecordFields; ++f) values[f] = record_field(schedule, record, f).value;
-    records.push_back(std::move(values));
-  }
+  for (const RecordAt& record : records_of(schedule)) records.push_back(values_of(record));
   return records;
 }
 
-std::string schedule_text(const std::vector<RecordValues>& records) {
+std::string record_line(const Record& record, std::string_view what) {
+  return line_of_fields(
+      {record.copy_date, record.delete_date, record.source_name, record.destination_name}, what);
+}
+
+std::string schedule_text(const std::vector<Record>& records) {
   std::string text;
   for (size_t i = 0; i < records.size(); ++i) {
-    text +=
-        line_of_fields({records[i].begin(), records[i].end()}, "record " + std::to_string(i + 1));
+    text += record_line(records[i], "record " + std::to_string(i + 1));
   }
   return text;
 }
 
-std::string settings_text(const RunState& settings) {
+std::string settings_text(const Settings& settings) {
   std::string text;
   text += line_of_fields({settings.destination_directory}, "the live directory");
   text += line_of_fields({settings.source_directory}, "the source directory");
@@ -73,15 +73,11 @@ std::string settings_text(const RunState& settings) {
   return text;
 }
 
-LongestCommand longest_command(const std::vector<RecordValues>& records, RunState settings) {
+LongestCommand longest_command(const std::vector<Record>& records, const Settings& settings) {
   LongestCommand longest;
   for (size_t i = 0; i < records.size(); ++i) {
-    settings.copy_date = records[i][0];
-    settings.delete_date = records[i][1];
-    settings.source_name = records[i][2];
-    settings.destination_name = records[i][3];
-    const size_t length =
-        std::max(copy_command_line(settings).size(), delete_command_line(settings).size());
+    const size_t length = std::max(copy_command_line(settings, records[i]).size(),
+                                   delete_command_line(settings, records[i]).size());
     if (length > longest.length) longest = {i + 1, length};
   }
   return longest;

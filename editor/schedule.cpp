@@ -6,30 +6,33 @@ bool settings_complete(const FileReading& settings) {
   return settings.opened && settings.failure == 0 && settings.fields.size() == kSettingsItems;
 }
 
-RunState settings_state(const FileReading& settings) {
-  RunState state;
-  std::string* items[kSettingsItems] = {&state.destination_directory, &state.source_directory,
-                                        &state.log_switch};
+Settings settings_of(const FileReading& settings) {
+  Settings values;
+  std::string* items[kSettingsItems] = {&values.destination_directory, &values.source_directory,
+                                        &values.log_switch};
   for (size_t i = 0; i < kSettingsItems && i < settings.fields.size(); ++i) {
     *items[i] = settings.fields[i].value;
   }
-  return state;
+  return values;
 }
 
 size_t whole_records(const FileReading& schedule) {
   return schedule.fields.size() / kRecordFields;
 }
 
-const FieldAt& record_field(const FileReading& schedule, size_t record, size_t field) {
-  return schedule.fields[(record - 1) * kRecordFields + field];
+std::vector<RecordAt> records_of(const FileReading& schedule) {
+  std::vector<RecordAt> records;
+  records.reserve(whole_records(schedule));
+  const std::vector<FieldAt>& fields = schedule.fields;
+  for (size_t first = 0; first + kRecordFields <= fields.size(); first += kRecordFields) {
+    records.push_back({fields[first], fields[first + 1], fields[first + 2], fields[first + 3]});
+  }
+  return records;
 }
 
-RunState record_state(const FileReading& schedule, size_t record, RunState settings) {
-  settings.copy_date = record_field(schedule, record, 0).value;
-  settings.delete_date = record_field(schedule, record, 1).value;
-  settings.source_name = record_field(schedule, record, 2).value;
-  settings.destination_name = record_field(schedule, record, 3).value;
-  return settings;
+Record values_of(const RecordAt& record) {
+  return {record.copy_date.value, record.delete_date.value, record.source_name.value,
+          record.destination_name.value};
 }
 
 }  // namespace pellix::editor

@@ -2,35 +2,40 @@
 // The settings file and the schedule file as a run reads them: the settings are
 // its first three fields, and every four fields of the schedule make one record.
 #include <cstddef>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "editor/file_reading.h"
-#include "rotation/run_state.h"
+#include "schedule/record.h"
+#include "schedule/settings.h"
 
 namespace pellix::editor {
 
 inline constexpr size_t kSettingsItems = 3;
-inline constexpr size_t kRecordFields = 4;
 
 // What the settings items are called, in their order in the file.
 inline constexpr const char* kSettingNames[kSettingsItems] = {"live directory", "source directory",
                                                               "log switch"};
-// What the fields of a record are called, in their order.
-inline constexpr const char* kFieldNames[kRecordFields] = {"copy date", "delete date",
-                                                           "source name", "destination name"};
+// What the fields of a record are called.
+namespace field_name {
+inline constexpr const char* copy_date = "copy date";
+inline constexpr const char* delete_date = "delete date";
+inline constexpr const char* source_name = "source name";
+inline constexpr const char* destination_name = "destination name";
+}  // namespace field_name
+
+// A record of the schedule with where each of its fields stands.
+using RecordAt = RecordOf<FieldAt>;
 
 // Whether a run gets all three settings: the file opens and holds them.
 bool settings_complete(const FileReading& settings);
-// The settings a run reads into its state, as far as the file gives them.
-RunState settings_state(const FileReading& settings);
+// The settings a run reads, as far as the file gives them.
+Settings settings_of(const FileReading& settings);
 
 // The number of whole records: the records a run acts on, in order.
 size_t whole_records(const FileReading& schedule);
-// Field `field` (0 to 3) of record `record` (from 1).
-const FieldAt& record_field(const FileReading& schedule, size_t record, size_t field);
-// The run's state for record `record`: `settings` with that record's four fields.
-RunState record_state(const FileReading& schedule, size_t record, RunState settings);
+// The whole records, in order; record n (from 1) is at n - 1.
+std::vector<RecordAt> records_of(const FileReading& schedule);
+// The record's four values, as a run reads them.
+Record values_of(const RecordAt& record);
 
 }  // namespace pellix::editor

@@ -7,8 +7,8 @@
 #include "editor/schedule.h"
 #include "editor/shown_text.h"
 #include "host/ascii.h"
-#include "rotation/settings_file.h"
-#include "textio/command_runner.h"
+#include "schedule/command_lines.h"
+#include "schedule/file_names.h"
 
 namespace pellix::editor {
 
@@ -33,20 +33,17 @@ std::string checked_log_switch(std::string_view value) {
   return upper;
 }
 
-// A run refuses a command line longer than 124 characters: no record may get one.
-void require_short_commands(const FileReading& schedule, const RunState& settings,
+// A run refuses a command line longer than kMaxCommandLine: no record may get one.
+void require_short_commands(const FileReading& schedule, const Settings& settings,
                             std::string_view what) {
   if (!schedule.opened) return;
-  std::vector<RecordValues> records;
-  for (size_t record = 1; record <= whole_records(schedule); ++record) {
-    const RunState r = record_state(schedule, record, {});
-    records.push_back({r.copy_date, r.delete_date, r.source_name, r.destination_name});
-  }
+  std::vector<Record> records;
+  for (const RecordAt& record : records_of(schedule)) records.push_back(values_of(record));
   const LongestCommand longest = longest_command(records, settings);
   if (longest.length <= kMaxCommandLine) return;
   throw UsageError{"with this " + std::string(what) + " record " + std::to_string(longest.record) +
                    " would get a command line of " + std::to_string(longest.length) +
-                   " characters; a run refuses more than 124"};
+                   " characters; a run refuses more than " + std::to_string(kMaxCommandLine)};
 }
 
 }  // namespace
@@ -59,7 +56,7 @@ int set_setting(const Session& session, std::string_view which, std::string_view
 
   const Workspace files = session.read();
   require_rewritable(files.settings);
-  RunState settings = settings_state(files.settings);
+  Settings settings = settings_of(files.settings);
   // A new file, or one that stops short, gets the log switched off.
   if (files.settings.fields.size() < kSettingsItems) settings.log_switch = "OFF";
   (item == 0   ? settings.destination_directory

@@ -2,8 +2,7 @@
 #include "editor/commands.h"
 #include "editor/schedule.h"
 #include "editor/shown_text.h"
-#include "rotation/date_text.h"
-#include "rotation/settings_file.h"
+#include "schedule/date_text.h"
 
 namespace pellix::editor {
 
@@ -36,15 +35,15 @@ void show_settings(const FileReading& settings, std::ostream& out) {
     }
     out << shown(settings.fields[item].value);
     if (item == 2) {
-      RunState state = settings_state(settings);
-      normalise_log_switch(state);
-      out << (log_is_on(state) ? "  (the activity log is kept)" : "  (no activity log)");
+      Settings values = settings_of(settings);
+      normalise_log_switch(values);
+      out << (log_is_on(values) ? "  (the activity log is kept)" : "  (no activity log)");
     }
     out << '\n';
   }
 }
 
-std::string due_today(const RunState& record, const std::string& today) {
+std::string due_today(const Record& record, const std::string& today) {
   const bool copy = record.copy_date == today;
   const bool del = record.delete_date == today;
   if (copy && del) return "  copy and delete today";
@@ -60,14 +59,14 @@ void show_schedule(const FileReading& schedule, const std::string& today, std::o
     return;
   }
   out << '\n';
-  const size_t records = whole_records(schedule);
-  if (records == 0) {
+  const std::vector<RecordAt> records = records_of(schedule);
+  if (records.empty()) {
     out << "  no records\n";
     return;
   }
   out << "     " << padded("copy", 12) << padded("delete", 12) << "source -> destination\n";
-  for (size_t record = 1; record <= records; ++record) {
-    const RunState r = record_state(schedule, record, {});
+  for (size_t record = 1; record <= records.size(); ++record) {
+    const Record r = values_of(records[record - 1]);
     const std::string number = std::to_string(record);
     out << padded(std::string(number.size() < 3 ? 3 - number.size() : 0, ' ') + number, 5)
         << padded(shown(r.copy_date), 12) << padded(shown(r.delete_date), 12)

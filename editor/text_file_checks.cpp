@@ -1,5 +1,5 @@
 #include "editor/checks.h"
-#include "rotation/error_texts.h"
+#include "schedule/error_texts.h"
 #include "textio/file_record.h"
 
 namespace pellix::editor {

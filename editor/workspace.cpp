@@ -3,8 +3,7 @@
 #include <limits>
 
 #include "editor/schedule.h"
-#include "rotation/rotation_pass.h"
-#include "rotation/settings_file.h"
+#include "schedule/file_names.h"
 
 namespace pellix::editor {
 

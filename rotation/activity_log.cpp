@@ -1,7 +1,7 @@
 #include "rotation/activity_log.h"
 
-#include "rotation/date_text.h"
-#include "rotation/settings_file.h"
+#include "schedule/date_text.h"
+#include "schedule/file_names.h"
 
 namespace pellix {
 
@@ -12,7 +12,7 @@ void select_log(RunContext& run) {
 }  // namespace
 
 void open_activity_log(RunContext& run) {
-  if (!log_is_on(run.state)) return;
+  if (!log_is_on(run.state.settings)) return;
   run.files.open(kActivityLogName, kActivityLogNumber, -1, FileMode::appending);
   select_log(run);
   run.writer.write(date_text(run.machine.clock), Separator::line_end);
@@ -25,7 +25,7 @@ void write_entry_line(RunContext& run) {
 }
 
 void write_closing_line(RunContext& run) {
-  if (run.state.change_state != 0 || !log_is_on(run.state)) return;
+  if (run.state.change_state != 0 || !log_is_on(run.state.settings)) return;
   select_log(run);
   run.writer.write("     No changes today.", Separator::line_end);
 }

@@ -5,7 +5,6 @@
 
 namespace pellix {
 
-inline constexpr const char* kActivityLogName = "PELLIX.LOG";
 inline constexpr int kActivityLogNumber = 3;
 
 // Opens the log for appending and writes the date line, when the switch is "ON".
@@ -14,7 +13,7 @@ void open_activity_log(RunContext& run);
 void write_entry_line(RunContext& run);
 // "     No changes today." when no command ran and the switch is "ON".
 void write_closing_line(RunContext& run);
-// Closes file number 3; nothing open there is no failure.
+// Nothing open on file number 3 is no failure.
 void close_activity_log(RunContext& run);
 
 }  // namespace pellix

@@ -2,9 +2,10 @@
 
 #include <array>
 
-#include "rotation/date_text.h"
 #include "rotation/fatal_report.h"
 #include "rotation/run_step.h"
+#include "schedule/date_text.h"
+#include "schedule/file_names.h"
 
 namespace pellix {
 

@@ -6,7 +6,6 @@
 
 namespace pellix {
 
-inline constexpr const char* kErrorReportName = "pellix.err";
 inline constexpr int kErrorReportNumber = 5;
 
 // A failure raised with `code` has left the run's steps: the statement under way

@@ -1,7 +1,7 @@
 #include "rotation/fatal_report.h"
 
-#include "rotation/error_texts.h"
 #include "rotation/run_step.h"
+#include "schedule/error_texts.h"
 
 namespace pellix {
 
@@ -11,6 +11,10 @@ void hex4(std::string& out, uint16_t value) {
   for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
 }
 }  // namespace
+
+bool is_start_up_condition(ErrorCode code) {
+  return code >= code::dos_memory_arena_error && code <= code::dos_version_below_2;
+}
 
 std::string place_text(uint16_t place) {
   std::string text;

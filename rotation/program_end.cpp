@@ -1,6 +1,5 @@
 #include "rotation/program_end.h"
 
-#include "rotation/error_texts.h"
 #include "rotation/fatal_report.h"
 #include "rotation/run_step.h"
 #include "textio/failure.h"

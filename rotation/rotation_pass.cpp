@@ -1,30 +1,31 @@
 #include "rotation/rotation_pass.h"
 
 #include "rotation/activity_log.h"
-#include "rotation/date_text.h"
 #include "rotation/run_step.h"
-#include "rotation/settings_file.h"
+#include "schedule/command_lines.h"
+#include "schedule/date_text.h"
+#include "schedule/file_names.h"
 
 namespace pellix {
 
 namespace {
 
 void read_record(RunContext& run, int number) {
-  RunState& s = run.state;
+  Record& r = run.state.record;
   run.reader.begin_reading(number);
-  run.reader.read_text_field(s.copy_date);
-  run.reader.read_text_field(s.delete_date);
-  run.reader.read_text_field(s.source_name);
-  run.reader.read_text_field(s.destination_name);
+  run.reader.read_text_field(r.copy_date);
+  run.reader.read_text_field(r.delete_date);
+  run.reader.read_text_field(r.source_name);
+  run.reader.read_text_field(r.destination_name);
   run.reader.end_read_statement();
 }
 
 void echo_record(RunContext& run) {
-  const RunState& s = run.state;
-  run.writer.write(s.copy_date, Separator::comma);
-  run.writer.write(s.delete_date, Separator::comma);
-  run.writer.write(s.source_name, Separator::comma);
-  run.writer.write(s.destination_name, Separator::line_end);
+  const Record& r = run.state.record;
+  run.writer.write(r.copy_date, Separator::comma);
+  run.writer.write(r.delete_date, Separator::comma);
+  run.writer.write(r.source_name, Separator::comma);
+  run.writer.write(r.destination_name, Separator::line_end);
 }
 
 void run_command(RunContext& run, std::string command_line) {
@@ -34,15 +35,6 @@ void run_command(RunContext& run, std::string command_line) {
 }
 
 }  // namespace
-
-std::string copy_command_line(const RunState& s) {
-  return "copy " + s.source_directory + "\\" + s.source_name + " " + s.destination_directory +
-         "\\" + s.destination_name;
-}
-
-std::string delete_command_line(const RunState& s) {
-  return "del " + s.destination_directory + "\\" + s.destination_name;
-}
 
 void rotation_pass(RunContext& run) {
   const int number = run.state.settings_file_number;
@@ -56,12 +48,12 @@ void rotation_pass(RunContext& run) {
     step(run, place::echo_record);
     echo_record(run);
     step(run, place::copy_command);
-    if (is_date_text(run.machine.clock, run.state.copy_date)) {
-      run_command(run, copy_command_line(run.state));
+    if (is_date_text(run.machine.clock, run.state.record.copy_date)) {
+      run_command(run, copy_command_line(run.state.settings, run.state.record));
     }
     step(run, place::delete_command);
-    if (is_date_text(run.machine.clock, run.state.delete_date)) {
-      run_command(run, delete_command_line(run.state));
+    if (is_date_text(run.machine.clock, run.state.record.delete_date)) {
+      run_command(run, delete_command_line(run.state.settings, run.state.record));
     }
     step(run, place::entry_line);
     if (entry_owed(run)) {

@@ -49,7 +49,7 @@ void run_steps(RunContext& run) {
   out.write("working", Separator::line_end);
   out.write("", Separator::line_end);
   step(run, place::log_switch);
-  normalise_log_switch(run.state);
+  normalise_log_switch(run.state.settings);
 
   step(run, place::open_log);
   open_activity_log(run);

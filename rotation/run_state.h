@@ -3,17 +3,15 @@
 // and the change state, owned by the run driver for the whole run.
 #include <string>
 
+#include "schedule/record.h"
+#include "schedule/settings.h"
+
 namespace pellix {
 
 struct RunState {
   int settings_file_number = 0;
-  std::string destination_directory;
-  std::string source_directory;
-  std::string log_switch;
-  std::string copy_date;
-  std::string delete_date;
-  std::string source_name;
-  std::string destination_name;
+  Settings settings;
+  Record record;
   std::string command_line;
   int change_state = 0;  // 0 nothing run, 1 run and not logged, 2 logged
 };

@@ -1,7 +1,5 @@
 #include "rotation/run_step.h"
 
-#include "rotation/settings_file.h"
-
 namespace pellix {
 
 namespace {
@@ -15,7 +13,6 @@ void switch_printer_echo(RunContext& run) {
 bool stop_wanted(RunContext& run) {
   return !run.trap.in_trap && run.machine.process.stop_requested();
 }
-
 
 // Holds the run until an ordinary key; shift, lock and insert keys do not end it,
 // a stop request does.
@@ -31,7 +28,7 @@ void pause(RunContext& run) {
 }  // namespace
 
 bool entry_owed(const RunContext& run) {
-  return run.state.change_state == 1 && log_is_on(run.state);
+  return run.state.change_state == 1 && log_is_on(run.state.settings);
 }
 
 void step(RunContext& run, uint16_t where) {

@@ -1,6 +1,6 @@
 #include "rotation/settings_file.h"
 
-#include "host/ascii.h"
+#include "schedule/file_names.h"
 
 namespace pellix {
 
@@ -16,14 +16,11 @@ void read_one(RunContext& run, int number, std::string& setting) {
 void read_settings(RunContext& run) {
   const int number = run.state.settings_file_number;
   run.files.open(kSettingsFileName, number, -1, FileMode::reading);
-  read_one(run, number, run.state.destination_directory);
-  read_one(run, number, run.state.source_directory);
-  read_one(run, number, run.state.log_switch);
+  Settings& settings = run.state.settings;
+  read_one(run, number, settings.destination_directory);
+  read_one(run, number, settings.source_directory);
+  read_one(run, number, settings.log_switch);
   run.files.close_number(number);
 }
-
-void normalise_log_switch(RunState& state) { state.log_switch = host::upper_cased(state.log_switch); }
-
-bool log_is_on(const RunState& state) { return state.log_switch == "ON"; }
 
 }  // namespace pellix

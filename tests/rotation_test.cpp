@@ -10,10 +10,10 @@
 
 #include "host/sim/sim_machine.h"
 #include "rotation/activity_log.h"
-#include "rotation/date_text.h"
 #include "rotation/program_end.h"
 #include "rotation/run_driver.h"
 #include "rotation/settings_file.h"
+#include "schedule/date_text.h"
 #include "tests/expect_failure.h"
 #include "tests/run_fixture.h"
 

@@ -21,7 +21,7 @@ class SettingsTest : public ::testing::Test {
   void read() {
     context.state.settings_file_number = context.files.lowest_free_number();
     read_settings(context);
-    normalise_log_switch(context.state);
+    normalise_log_switch(context.state.settings);
   }
 
   sim::SimMachine sim;
@@ -33,9 +33,9 @@ TEST_F(SettingsTest, ThreeItemsAndTheFileClosed) {
   settings("C:\\SCREENS\\LIVE\r\nC:\\SCREENS\\NEW\r\nON\r\n");
   read();
   EXPECT_EQ(context.state.settings_file_number, 1);
-  EXPECT_EQ(context.state.destination_directory, "C:\\SCREENS\\LIVE");
-  EXPECT_EQ(context.state.source_directory, "C:\\SCREENS\\NEW");
-  EXPECT_TRUE(log_is_on(context.state));
+  EXPECT_EQ(context.state.settings.destination_directory, "C:\\SCREENS\\LIVE");
+  EXPECT_EQ(context.state.settings.source_directory, "C:\\SCREENS\\NEW");
+  EXPECT_TRUE(log_is_on(context.state.settings));
   EXPECT_FALSE(context.files.any_open());
   EXPECT_EQ(sim.files.open_handles(), 0u);
 }
@@ -43,9 +43,9 @@ TEST_F(SettingsTest, ThreeItemsAndTheFileClosed) {
 TEST_F(SettingsTest, OneLineAFourthLineAndDirectoriesAsTheyStand) {
   settings("live\\,\"C:\\New Screens\",on\r\nthe fourth line is never read\r\n");
   read();
-  EXPECT_EQ(context.state.destination_directory, "live\\");
-  EXPECT_EQ(context.state.source_directory, "C:\\New Screens");
-  EXPECT_TRUE(log_is_on(context.state));
+  EXPECT_EQ(context.state.settings.destination_directory, "live\\");
+  EXPECT_EQ(context.state.settings.source_directory, "C:\\New Screens");
+  EXPECT_TRUE(log_is_on(context.state.settings));
 }
 
 TEST(LogSwitch, OnlyOnInAnyCaseTurnsTheLogOn) {
@@ -62,15 +62,15 @@ TEST(LogSwitch, OnlyOnInAnyCaseTurnsTheLogOn) {
     auto m = sim.machine();
     RunContext context(m);
     run(context);
-    EXPECT_EQ(log_is_on(context.state), c.on) << "'" << c.third_item << "'";
+    EXPECT_EQ(log_is_on(context.state.settings), c.on) << "'" << c.third_item << "'";
   }
 }
 
 TEST(UpperCasing, OnlyAToZChange) {
-  RunState state;
-  state.log_switch = std::string("az AZ 09 \xE4\x81{`", 13);
-  normalise_log_switch(state);
-  EXPECT_EQ(state.log_switch, std::string("AZ AZ 09 \xE4\x81{`", 13));
+  Settings settings;
+  settings.log_switch = std::string("az AZ 09 \xE4\x81{`", 13);
+  normalise_log_switch(settings);
+  EXPECT_EQ(settings.log_switch, std::string("AZ AZ 09 \xE4\x81{`", 13));
 }
 
 TEST_F(SettingsTest, MissingOrShortFile) {

@@ -1,12 +1,10 @@
 // Dates as the schedule holds them and as add takes them.
-#include "editor/calendar_date.h"
+#include "schedule/calendar_date.h"
 
 #include <gtest/gtest.h>
 
 namespace pellix::testing {
 namespace {
-
-using editor::DateProblem;
 
 TEST(CalendarDateTest, DateTextProblems) {
   const struct {
@@ -31,22 +29,22 @@ TEST(CalendarDateTest, DateTextProblems) {
       {"12-31-1979", DateProblem::year_never_comes},
       {"01-01-2100", DateProblem::year_never_comes},
   };
-  for (const auto& c : cases) EXPECT_EQ(editor::date_text_problem(c.text), c.problem) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(date_text_problem(c.text), c.problem) << c.text;
 }
 
 TEST(CalendarDateTest, AddTakesBothFormsOfRealDates) {
-  const auto us = editor::parse_date("02-29-2024");
-  const auto iso = editor::parse_date("2024-02-29");
+  const auto us = parse_date("02-29-2024");
+  const auto iso = parse_date("2024-02-29");
   ASSERT_TRUE(us && iso);
-  EXPECT_EQ(editor::day_number(*us), editor::day_number(*iso));
+  EXPECT_EQ(day_number(*us), day_number(*iso));
   EXPECT_EQ(iso->month, 2);
   for (const char* bad : {"2023-02-29", "2024-2-9", "20240229", "1979-12-31", "02-30-2024"}) {
-    EXPECT_FALSE(editor::parse_date(bad)) << bad;
+    EXPECT_FALSE(parse_date(bad)) << bad;
   }
 }
 
 TEST(CalendarDateTest, DayNumbersCountDaysAcrossMonthsAndYears) {
-  const auto day = [](const char* text) { return editor::day_number(*editor::parse_date(text)); };
+  const auto day = [](const char* text) { return day_number(*parse_date(text)); };
   EXPECT_EQ(day("03-01-2024") - day("02-28-2024"), 2);
   EXPECT_EQ(day("03-01-2023") - day("02-28-2023"), 1);
   EXPECT_EQ(day("01-01-2000") - day("12-31-1999"), 1);

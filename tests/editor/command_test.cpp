@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "host/posix/posix_clock.h"
-#include "rotation/date_text.h"
+#include "schedule/date_text.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace pellix::testing {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/posix/posix_clock.h"
-#include "rotation/date_text.h"
+#include "schedule/date_text.h"
 #include "tests/editor/child_run.h"
 #include "tests/interpreter/temp_tree.h"
 

@@ -2,12 +2,11 @@
 // Dates of the schedule: a record's copy and delete dates are date texts,
 // MM-DD-YYYY, which a run compares with today's date text byte for byte.
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "host/clock.h"
 
-namespace pellix::editor {
+namespace pellix {
 
 // The years the clock gives, and so the only years whose dates ever come.
 inline constexpr int kFirstYear = 1980;
@@ -25,4 +24,4 @@ std::optional<host::Date> parse_date(std::string_view text);
 // Days since a fixed day, so that dates compare and differ as numbers.
 int day_number(const host::Date& date);
 
-}  // namespace pellix::editor
+}  // namespace pellix

@@ -1,4 +1,4 @@
-#include "rotation/error_texts.h"
+#include "schedule/error_texts.h"
 
 namespace pellix {
 
@@ -32,10 +32,6 @@ std::string_view error_text(ErrorCode code) {
     case code::dos_version_below_2: return "";
     default: return "Unprintable error";
   }
-}
-
-bool is_start_up_condition(ErrorCode code) {
-  return code >= code::dos_memory_arena_error && code <= code::dos_version_below_2;
 }
 
 }  // namespace pellix

@@ -1,6 +1,6 @@
-#include "editor/calendar_date.h"
+#include "schedule/calendar_date.h"
 
-namespace pellix::editor {
+namespace pellix {
 
 namespace {
 
@@ -26,20 +26,23 @@ bool calendar_date(const host::Date& d) {
   return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= days_in_month(d.year, d.month);
 }
 
-// MM-DD-YYYY: the form alone, not whether the date exists.
-std::optional<host::Date> date_text_form(std::string_view text) {
+bool year_comes(const host::Date& d) { return d.year >= kFirstYear && d.year <= kLastYear; }
+
+// Where a form puts the month, the day, the year and its two hyphens in ten characters.
+struct DateForm {
+  size_t month, day, year, first_hyphen, second_hyphen;
+};
+constexpr DateForm kDateTextForm{0, 3, 6, 2, 5};  // MM-DD-YYYY
+constexpr DateForm kIsoForm{5, 8, 0, 4, 7};       // YYYY-MM-DD
+
+// The form alone, not whether the date exists.
+std::optional<host::Date> in_form(std::string_view text, const DateForm& form) {
   host::Date d;
-  if (text.size() != 10 || text[2] != '-' || text[5] != '-') return std::nullopt;
-  if (!digits(text, 0, 2, d.month) || !digits(text, 3, 2, d.day) || !digits(text, 6, 4, d.year)) {
+  if (text.size() != 10 || text[form.first_hyphen] != '-' || text[form.second_hyphen] != '-') {
     return std::nullopt;
   }
-  return d;
-}
-
-std::optional<host::Date> iso_form(std::string_view text) {
-  host::Date d;
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  if (!digits(text, 0, 4, d.year) || !digits(text, 5, 2, d.month) || !digits(text, 8, 2, d.day)) {
+  if (!digits(text, form.month, 2, d.month) || !digits(text, form.day, 2, d.day) ||
+      !digits(text, form.year, 4, d.year)) {
     return std::nullopt;
   }
   return d;
@@ -48,19 +51,17 @@ std::optional<host::Date> iso_form(std::string_view text) {
 }  // namespace
 
 DateProblem date_text_problem(std::string_view text) {
-  const auto date = date_text_form(text);
+  const auto date = in_form(text, kDateTextForm);
   if (!date) return DateProblem::not_a_date_text;
   if (!calendar_date(*date)) return DateProblem::not_a_calendar_date;
-  if (date->year < kFirstYear || date->year > kLastYear) return DateProblem::year_never_comes;
+  if (!year_comes(*date)) return DateProblem::year_never_comes;
   return DateProblem::none;
 }
 
 std::optional<host::Date> parse_date(std::string_view text) {
-  auto date = date_text_form(text);
-  if (!date) date = iso_form(text);
-  if (!date || !calendar_date(*date) || date->year < kFirstYear || date->year > kLastYear) {
-    return std::nullopt;
-  }
+  auto date = in_form(text, kDateTextForm);
+  if (!date) date = in_form(text, kIsoForm);
+  if (!date || !calendar_date(*date) || !year_comes(*date)) return std::nullopt;
   return date;
 }
 
@@ -71,4 +72,4 @@ int day_number(const host::Date& date) {
   return 365 * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + date.day - 1;
 }
 
-}  // namespace pellix::editor
+}  // namespace pellix

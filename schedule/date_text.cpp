@@ -1,4 +1,4 @@
-#include "rotation/date_text.h"
+#include "schedule/date_text.h"
 
 #include <array>
 #include <cstring>
