@@ -8,7 +8,7 @@
 
 #include "host/sim/sim_machine.h"
 #include "rotation/run_driver.h"
-#include "tests/run_fixture.h"
+#include "tests/support/sim_reading.h"
 
 namespace pellix::testing {
 namespace {

@@ -21,6 +21,7 @@
 #include "host/sim/sim_machine.h"
 #include "rotation/run_driver.h"
 #include "rotation/run_step.h"
+#include "tests/support/sim_reading.h"
 
 namespace pellix::testing {
 namespace {
@@ -438,15 +439,10 @@ struct Left {
   std::string machine;  // what is left taken, or empty
 };
 
-std::optional<std::string> file_or_none(const sim::SimFiles& files, const std::string& path) {
-  if (!files.exists(path)) return std::nullopt;
-  return files.file_bytes(path);
-}
-
 Left left_by(const sim::SimMachine& sim, bool handles_may_stay) {
   Left l;
-  l.log = file_or_none(sim.files, kLog);
-  l.report = file_or_none(sim.files, kReport);
+  l.log = file_if_any(sim.files, kLog);
+  l.report = file_if_any(sim.files, kReport);
   l.console = sim.console.console_output;
   l.waits = sim.console.waits;
   l.discards = sim.console.discards;
@@ -770,8 +766,8 @@ Baseline baseline(const Scenario& s) {
   sim::SimMachine sim;
   s.set_up(sim);
   b.redirected = !sim.console.stdout_console;
-  b.log_before = file_or_none(sim.files, kLog);
-  b.report_before = file_or_none(sim.files, kReport);
+  b.log_before = file_if_any(sim.files, kLog);
+  b.report_before = file_if_any(sim.files, kReport);
   Watch watch;
   std::optional<Recorder> recorder;
   const bool ended = watched_run(sim, watch, [&](RunContext& run) {

@@ -16,12 +16,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/posix/posix_video.h"
+#include "tests/support/file_text.h"
+#include "tests/support/temp_tree.h"
 
 namespace pellix::testing {
 namespace {
@@ -188,22 +189,6 @@ TEST(PosixConsoleRedirected, StandardInputIsNeverConsumed) {
 
 class PosixConsolePrinter : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/pellix-printer-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  static std::string content_of(const fs::path& path) {
-    std::ostringstream out;
-    out << std::ifstream(path, std::ios::binary).rdbuf();
-    return out.str();
-  }
-
   bool print_all(const std::string& bytes) {
     for (char c : bytes) {
       if (!console_.print(static_cast<uint8_t>(c))) return false;
@@ -211,7 +196,8 @@ class PosixConsolePrinter : public ::testing::Test {
     return true;
   }
 
-  fs::path dir_;
+  TempTree tree_;
+  fs::path dir_{tree_.root()};
   PosixVideo video_{-1, false};
   PosixConsole console_{video_, -1, STDOUT_FILENO};
 };

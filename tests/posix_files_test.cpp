@@ -20,7 +20,8 @@
 
 #include "host/posix/dos_path.h"
 #include "host/posix/posix_clock.h"
-#include "tests/posix_test_support.h"
+#include "tests/support/forked_child.h"
+#include "tests/support/working_directory_test.h"
 
 namespace pellix::testing {
 namespace {

@@ -28,7 +28,8 @@
 
 #include "host/posix/posix_console.h"
 #include "host/posix/posix_video.h"
-#include "tests/posix_test_support.h"
+#include "tests/support/forked_child.h"
+#include "tests/support/working_directory_test.h"
 #include "tests/vt_screen.h"
 
 namespace pellix::testing {

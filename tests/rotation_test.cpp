@@ -15,7 +15,7 @@
 #include "rotation/settings_file.h"
 #include "schedule/date_text.h"
 #include "tests/expect_failure.h"
-#include "tests/run_fixture.h"
+#include "tests/support/sim_reading.h"
 
 namespace pellix::testing {
 namespace {

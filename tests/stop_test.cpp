@@ -22,8 +22,9 @@
 #include "host/posix/posix_video.h"
 #include "host/sim/sim_machine.h"
 #include "rotation/run_driver.h"
-#include "tests/posix_test_support.h"
-#include "tests/run_fixture.h"
+#include "tests/support/forked_child.h"
+#include "tests/support/working_directory_test.h"
+#include "tests/support/sim_reading.h"
 
 namespace pellix::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/interpreter/temp_tree.h"
+#include "tests/support/temp_tree.h"
 #include "textio/failure.h"
 
 namespace pellix::testing {

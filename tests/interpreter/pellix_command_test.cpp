@@ -9,8 +9,8 @@
 #include <cstring>
 #include <functional>
 
-#include "tests/interpreter/run_program.h"
-#include "tests/interpreter/temp_tree.h"
+#include "tests/support/child_run.h"
+#include "tests/support/temp_tree.h"
 
 namespace pellix::testing {
 namespace {
@@ -27,7 +27,7 @@ void fill_tree(const TempTree& tree) {
   tree.write("live/sub/f.txt", "f");
 }
 
-// `%D` stands for the tree's root as a DOS full path ("C:\TMP\PELLIX-INTERP-X"),
+// `%D` stands for the tree's root as a DOS full path ("C:\TMP\PELLIX-TEST-X"),
 // `%d` for it in lower case with `/` between components.
 std::string expand(std::string text, const TempTree& tree) {
   std::string lower = "c:" + tree.root();
@@ -63,9 +63,9 @@ TEST_P(PellixCommandTest, DoesWhatTheLineSays) {
   std::vector<std::string> arguments;
   for (const std::string& argument : c.arguments) arguments.push_back(expand(argument, tree));
 
-  const ProgramRun run = run_program(kProgram, arguments, {tree.path(c.directory), c.input});
+  const ChildRun run = run_child(kProgram, arguments, {tree.path(c.directory), c.input});
 
-  EXPECT_EQ(run.output, expand(c.output, tree));
+  EXPECT_EQ(run.out, expand(c.output, tree));
   EXPECT_EQ(run.status, c.status);
   for (const auto& [file, content] : c.files) {
     EXPECT_EQ(tree.read(file), content) << file;
@@ -193,9 +193,9 @@ TEST(PellixCommandCopyTest, KeepsPermissionsSensible) {
   fill_tree(tree);
   ASSERT_EQ(chmod(tree.path("new/A.TXT").c_str(), 0640), 0);
   ASSERT_EQ(chmod(tree.path("live/B.TXT").c_str(), 0600), 0);
-  const RunOptions options{tree.root(), ""};
-  EXPECT_EQ(run_program(kProgram, {"/C", "copy new\\a.txt live\\b.txt"}, options).status, 0);
-  EXPECT_EQ(run_program(kProgram, {"/C", "copy new\\a.txt live\\z.txt"}, options).status, 0);
+  const ChildOptions options{tree.root(), ""};
+  EXPECT_EQ(run_child(kProgram, {"/C", "copy new\\a.txt live\\b.txt"}, options).status, 0);
+  EXPECT_EQ(run_child(kProgram, {"/C", "copy new\\a.txt live\\z.txt"}, options).status, 0);
 
   struct stat replaced {};
   struct stat created {};
@@ -210,7 +210,7 @@ TEST(PellixCommandCopyTest, KeepsPermissionsSensible) {
 struct Interruption {
   const char* name;
   // Prepares the tree and the run; returns why the case cannot run here, or "".
-  std::function<std::string(const TempTree&, RunOptions&)> prepare;
+  std::function<std::string(const TempTree&, ChildOptions&)> prepare;
   const char* message;
   std::function<void(const TempTree&)> finish = [](const TempTree&) {};
 };
@@ -226,13 +226,13 @@ TEST_P(InterruptedCopyTest, LeavesTheOldDestination) {
   TempTree tree;
   fill_tree(tree);
   tree.write("new/BIG.DAT", std::string(256 * 1024, 'x'));
-  RunOptions options{tree.root(), ""};
+  ChildOptions options{tree.root(), ""};
   if (const std::string why = c.prepare(tree, options); !why.empty()) GTEST_SKIP() << why;
   const std::set<std::string> before = tree.files();
 
-  const ProgramRun run = run_program(kProgram, {"/C", "copy new\\big.dat live\\b.txt"}, options);
+  const ChildRun run = run_child(kProgram, {"/C", "copy new\\big.dat live\\b.txt"}, options);
 
-  EXPECT_EQ(run.output, std::string(c.message) + "\r\n" + kCopied0);
+  EXPECT_EQ(run.out, std::string(c.message) + "\r\n" + kCopied0);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(tree.read("live/B.TXT"), "old screen\r\n");
   EXPECT_EQ(tree.files(), before);
@@ -245,13 +245,13 @@ std::string failed(const char* what) {
 
 const Interruption kInterruptions[] = {
     {"FileSizeLimit",
-     [](const TempTree&, RunOptions& options) {
+     [](const TempTree&, ChildOptions& options) {
        options.file_size_limit = 64 * 1024;
        return std::string();
      },
      "File too large - live\\b.txt"},
     {"DiskFull",
-     [](const TempTree& tree, RunOptions&) {
+     [](const TempTree& tree, ChildOptions&) {
        // A small tmpfs over the live directory, in a mount namespace of this
        // process alone.
        if (unshare(CLONE_NEWNS) != 0) return failed("needs a private mount namespace");
@@ -267,7 +267,7 @@ const Interruption kInterruptions[] = {
      "Insufficient disk space",
      [](const TempTree& tree) { umount2(tree.path("live").c_str(), MNT_DETACH); }},
     {"DirectoryNotWritable",
-     [](const TempTree& tree, RunOptions& options) {
+     [](const TempTree& tree, ChildOptions& options) {
        if (geteuid() != 0) return std::string("needs root to run the copy as nobody");
        for (const char* directory : {"", "new", "live"}) {
          if (chmod(tree.path(directory).c_str(), 0755) != 0) return failed("chmod");

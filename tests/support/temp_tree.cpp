@@ -1,18 +1,18 @@
-#include "tests/interpreter/temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "tests/support/file_text.h"
 
 namespace pellix::testing {
 
 namespace fs = std::filesystem;
 
 TempTree::TempTree() {
-  std::string pattern = (fs::temp_directory_path() / "pellix-interp-XXXXXX").string();
+  std::string pattern = (fs::temp_directory_path() / "pellix-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   root_ = fs::canonical(pattern).string();
 }
@@ -33,15 +33,11 @@ std::string TempTree::dos_root() const {
 void TempTree::write(const std::string& relative, const std::string& content) const {
   const fs::path file = path(relative);
   fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << content;
+  make_file(file, content);
 }
 
 std::optional<std::string> TempTree::read(const std::string& relative) const {
-  std::ifstream in(path(relative), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  return read_file(path(relative));
 }
 
 std::set<std::string> TempTree::files() const {

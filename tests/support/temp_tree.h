@@ -15,7 +15,7 @@ class TempTree {
 
   const std::string& root() const { return root_; }
   std::string path(const std::string& relative) const { return root_ + "/" + relative; }
-  // The root as a DOS full path: "C:\TMP\PELLIX-INTERP-AB12CD".
+  // The root as a DOS full path: "C:\TMP\PELLIX-TEST-AB12CD".
   std::string dos_root() const;
 
   // Writes `content` to `relative`, making its directories.
