@@ -5,7 +5,26 @@
 #                  removed at the end;
 #   tmx ARGS       tmux on a server of the script's own, its socket in $work (the test
 #                  may itself run inside tmux), killed at the end;
-#   at_exit CMD    a command the end runs first (a process to stop, say).
+#   at_exit CMD    a command the end runs first (a process to stop, say);
+#   pane SESSION DIR LINE...
+#                  starts SESSION, a detached 80 x 25 session of tmx, whose shell in DIR
+#                  runs the LINEs and then idles (60 s), so the pane stays as they left
+#                  it; fails when tmux cannot start it;
+#   today          the date as a run writes it, MM-DD-YYYY, taken at the start;
+#   crlf LINE...   each argument as a line ended by CR LF;
+#   wait_for FILE SECONDS
+#                  waits until FILE exists; false when it does not within SECONDS;
+#   run_pellix DIR [ARG...]
+#                  runs $bin in DIR through env(1) with the ARGs (NAME=VALUE, -u NAME,
+#                  then perhaps a command that runs the rest, setpriv say), standard
+#                  input from /dev/null, standard output in DIR/out and standard error
+#                  in DIR/err, killed after 20 s; gives its exit status;
+#   pellix_ok DIR [ARG...]
+#                  the same, and fails unless the status is 0;
+#   skip REASON    says why the script cannot run here and ends it as skipped;
+#   skip_case REASON
+#                  says why a case cannot run here; the script goes on, and where it
+#                  would pass it ends as skipped, for not every case ran.
 set -uo pipefail
 
 e2e_name=$(basename "$0" .sh)
@@ -25,13 +44,62 @@ unset TMUX
 e2e_socket="pellix-$e2e_name-$$-$RANDOM"
 tmx() { tmux -L "$e2e_socket" -f /dev/null "$@"; }
 
+pane() {
+  local session=$1 dir=$2
+  shift 2
+  {
+    echo "cd '$dir' || exit 1"
+    printf '%s\n' "$@"
+    echo "exec sleep 60"
+  } >"$dir/pane.sh"
+  tmx new-session -d -x 80 -y 25 -s "$session" "sh '$dir/pane.sh'" </dev/null ||
+    fail "tmux could not start"
+}
+
+today=$(date +%m-%d-%Y)
+crlf() { printf '%s\r\n' "$@"; }
+
+wait_for() {
+  for _ in $(seq $(($2 * 10))); do
+    [[ -e $1 ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+run_pellix() {
+  local dir=$1
+  shift
+  (cd "$dir" && env "$@" timeout -k 5 20 "$bin" </dev/null >"$dir/out" 2>"$dir/err")
+}
+
+pellix_ok() {
+  run_pellix "$@" || fail "pellix in $1 ended with status $?: $(cat "$1/err")"
+}
+
+# The status CTest takes for a skipped test (SKIP_RETURN_CODE in CMakeLists.txt).
+e2e_skipped=77
+skip() {
+  echo "$e2e_name: skipped: $*"
+  exit $e2e_skipped
+}
+e2e_cases_skipped=0
+skip_case() {
+  echo "$e2e_name: skipping $*"
+  e2e_cases_skipped=$((e2e_cases_skipped + 1))
+}
+
 e2e_at_exit=()
 at_exit() { e2e_at_exit+=("$1"); }
 e2e_end() {
-  local command
+  local status=$? command
   for command in "${e2e_at_exit[@]}"; do eval "$command"; done
   tmx kill-server >/dev/null 2>&1
   rm -rf "$work"
+  if ((status == 0 && e2e_cases_skipped > 0)); then
+    echo "$e2e_name: ends as skipped: $e2e_cases_skipped case(s) did not run"
+    exit $e2e_skipped
+  fi
 }
 trap e2e_end EXIT
 trap 'exit 2' INT TERM HUP

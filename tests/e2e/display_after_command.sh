@@ -3,9 +3,8 @@
 # display: afterwards the screen must still show exactly what the display holds,
 # the next record's echo at column 1 and nothing typed left on it.
 source "$(dirname "$0")/../e2e_start.sh"
-command -v tmux >/dev/null || fail "tmux is not installed"
+command -v tmux >/dev/null || skip "tmux is not installed"
 
-today=$(date +%m-%d-%Y)
 printf 'LIVE\r\nNEW\r\nOFF\r\n' >"$work/pellix.CFG"
 printf '%s,12-31-2099,A.TXT,B.TXT\r\n01-01-1980,12-31-2099,C.TXT,D.TXT\r\n' "$today" >"$work/post.dat"
 cat >"$work/slow.sh" <<'SLOW'
@@ -14,20 +13,12 @@ cat >"$work/slow.sh" <<'SLOW'
 while [ ! -e go ]; do sleep 0.05; done
 SLOW
 chmod +x "$work/slow.sh"
-cat >"$work/pane.sh" <<PANE
-cd '$work' || exit 1
-COMSPEC='$work/slow.sh' TERM=xterm-256color '$bin'
-echo \$? >status
-exec sleep 60
-PANE
-tmx new-session -d -x 80 -y 25 -s drift "sh '$work/pane.sh'" </dev/null || fail "tmux could not start"
-for _ in $(seq 100); do [[ -e $work/started ]] && break; sleep 0.1; done
-[[ -e $work/started ]] || fail "the command did not start"
+pane drift "$work" "COMSPEC='$work/slow.sh' TERM=xterm-256color '$bin'" 'echo $? >status'
+wait_for "$work/started" 10 || fail "the command did not start"
 tmx send-keys -t drift 'typed'
 sleep 0.3
 : >"$work/go"
-for _ in $(seq 100); do [[ -e $work/status ]] && break; sleep 0.1; done
-[[ -e $work/status ]] || fail "pellix did not end"
+wait_for "$work/status" 10 || fail "pellix did not end"
 sleep 0.2
 
 mapfile -t rows < <(tmx capture-pane -p -t drift)

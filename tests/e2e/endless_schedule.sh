@@ -21,5 +21,5 @@ wait "$pid"
 status=$?
 [[ $status == 0 ]] || fail "status $status, not 0"
 [[ ! -e pellix.err ]] || fail "an error report was written: $(od -c pellix.err)"
-[[ $(cat PELLIX.LOG) == "$(date +%m-%d-%Y)"$'\r' ]] || fail "PELLIX.LOG is not the date line: $(od -c PELLIX.LOG)"
+[[ $(cat PELLIX.LOG) == "$today"$'\r' ]] || fail "PELLIX.LOG is not the date line: $(od -c PELLIX.LOG)"
 echo "endless_schedule: ok"

@@ -4,12 +4,10 @@
 # and under tmux the pause key holding a run and the closing prompt waiting.
 source "$(dirname "$0")/../e2e_start.sh"
 root=$work
-today=$(date +%m-%d-%Y)
 
 # 1. No settings file: the report, the hint lines in the redirected output.
 mkdir "$root/missing"
-(cd "$root/missing" && timeout 20 "$bin" </dev/null >out)
-[[ $? == 0 ]] || fail "missing settings: status not 0"
+run_pellix "$root/missing" || fail "missing settings: status not 0"
 printf '%s     53 \r\nFile Not Found.\r\n' "$today" >"$root/want"
 cmp -s "$root/want" "$root/missing/pellix.err" || fail "missing settings: pellix.err differs"
 printf '   Orvelle%70s\r\nPlease run the Editor Program -- \r\nI'"'"'m having trouble finding a file.\r\nRefer the troubleshooting section in the docs!\r\n' '' >"$root/want"
@@ -25,24 +23,17 @@ if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   printf 'old report\r\n' >"$dir/pellix.err"
   chmod 444 "$dir/pellix.err"
   chmod 777 "$dir"
-  (cd "$dir" && timeout 20 setpriv --reuid=65534 --regid=65534 --clear-groups "$bin" </dev/null >out)
-  [[ $? == 0 ]] || fail "read-only report: status not 0"
+  run_pellix "$dir" setpriv --reuid=65534 --regid=65534 --clear-groups ||
+    fail "read-only report: status not 0"
   [[ $(cat "$dir/pellix.err") == $'old report\r' ]] || fail "read-only report: the old report changed"
   grep -aqE $'^Path/File access error in line No line number in module PELLIX10 at address [0-9A-F]{4}:[0-9A-F]{4}\r$' "$dir/out" ||
     fail "read-only report: no fatal report in the output: $(od -c "$dir/out" | head)"
   grep -aq "Hit any key" "$dir/out" && fail "read-only report: a prompt although output is redirected"
 else
-  echo "error_trap_run: skipping the read-only report case: needs root and setpriv to run as nobody"
+  skip_case "the read-only report case: needs root and setpriv to run as nobody"
 fi
 
 # 3. Under tmux: the pause key holds a run until an ordinary key.
-wait_for() {  # file, seconds
-  for _ in $(seq $(($2 * 10))); do
-    [[ -e $1 ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 dir=$root/pause
 mkdir -p "$dir"
 printf 'LIVE\r\nNEW\r\nOFF\r\n' >"$dir/pellix.CFG"
@@ -56,14 +47,7 @@ SLOW
 chmod +x "$dir/slow.sh"
 # The user's terminal has no XON/XOFF flow control, so Ctrl-S typed while a
 # command runs stays typed ahead and the run sees it at its next step.
-cat >"$dir/pane.sh" <<PANE
-cd '$dir' || exit 1
-stty -ixon
-COMSPEC='$dir/slow.sh' TERM=xterm-256color '$bin'
-echo \$? >status
-exec sleep 60
-PANE
-tmx new-session -d -x 80 -y 25 -s pause "sh '$dir/pane.sh'" </dev/null || fail "tmux could not start"
+pane pause "$dir" 'stty -ixon' "COMSPEC='$dir/slow.sh' TERM=xterm-256color '$bin'" 'echo $? >status'
 wait_for "$dir/commands" 10 || fail "pause: the run did not start its first command"
 tmx send-keys -t pause C-s
 sleep 2
@@ -77,13 +61,7 @@ wait_for "$dir/status" 20 || fail "pause: the run did not go on after an ordinar
 # 4. Under tmux: the closing prompt waits for a key after a fatal report.
 dir=$root/prompt
 mkdir -p "$dir/pellix.err"  # a directory: the report cannot be opened
-cat >"$dir/pane.sh" <<PANE
-cd '$dir' || exit 1
-TERM=xterm-256color '$bin'
-echo \$? >status
-exec sleep 60
-PANE
-tmx new-session -d -x 80 -y 25 -s prompt "sh '$dir/pane.sh'" </dev/null || fail "tmux could not start"
+pane prompt "$dir" "TERM=xterm-256color '$bin'" 'echo $? >status'
 for _ in $(seq 100); do
   tmx capture-pane -p -t prompt | grep -q "Hit any key to return to system" && break
   sleep 0.1

@@ -6,27 +6,14 @@
 # be executed. Each run ends with status 0, and its report, fatal report, screen
 # text and activity log are compared byte for byte.
 source "$(dirname "$0")/../e2e_start.sh"
-skip() { echo "real_faults: skipping $*"; }
 root=$work
 
-today=$(date +%m-%d-%Y)
-crlf() { printf '%s\r\n' "$@"; }
 printf -v title '   Orvelle%70s\r\n' ''
 # What a run whose settings were read shows, output redirected, before the schedule.
 working="${title}working"$'\r\n\r\n'
 not_due="01-01-1980,01-01-1980,A.TXT,B.TXT"
 not_due_echo=$'01-01-1980    01-01-1980    A.TXT         B.TXT\r\n'
 place=" in line No line number in module PELLIX10 at address 1A2F:"
-
-# Runs pellix in $1 with output redirected to $1/out; the rest are environment
-# assignments. The run must end by itself with status 0.
-run_pellix() {
-  local dir=$1
-  shift
-  (cd "$dir" && env "$@" timeout -k 5 20 "$bin" </dev/null >"$dir/out" 2>"$dir/err")
-  local status=$?
-  [[ $status == 0 ]] || fail "pellix in $dir ended with status $status: $(cat "$dir/err")"
-}
 
 # Compares file $2 with the bytes $3; $1 names the case.
 same() {
@@ -63,9 +50,9 @@ old_log() {
 page=$(getconf PAGESIZE)
 private_mounts=no
 if [[ $(id -u) != 0 ]]; then
-  skip "the full and read-only disks: they need root to mount a tmpfs"
+  skip_case "the full and read-only disks: they need root to mount a tmpfs"
 elif ! unshare -m true 2>/dev/null; then
-  skip "the full and read-only disks: unshare -m is refused here"
+  skip_case "the full and read-only disks: unshare -m is refused here"
 else
   private_mounts=yes
 fi
@@ -152,7 +139,7 @@ fi
 # gives 75 for a file to read. The report holds it; nothing else is shown.
 dir=$root/settings-directory
 mkdir -p "$dir/pellix.CFG"
-run_pellix "$dir"
+pellix_ok "$dir"
 same "settings directory" "$dir/pellix.err" "$today     75 "$'\r\n'
 same "settings directory" "$dir/out" "$title"
 absent "settings directory" "$dir/PELLIX.LOG"
@@ -163,7 +150,7 @@ devices=(link)
 if [[ $(id -u) == 0 ]]; then
   devices+=(node)
 else
-  skip "the schedule as a device node: mknod needs root"
+  skip_case "the schedule as a device node: mknod needs root"
 fi
 for kind in "${devices[@]}"; do
   dir=$root/device-$kind
@@ -174,7 +161,7 @@ for kind in "${devices[@]}"; do
   else
     mknod "$dir/post.dat" c 1 3 || fail "mknod refused a /dev/null node"
   fi
-  run_pellix "$dir"
+  pellix_ok "$dir"
   same "schedule as a device ($kind)" "$dir/PELLIX.LOG" "$today"$'\r\n     No changes today.\r\n'
   absent "schedule as a device ($kind)" "$dir/pellix.err"
   same "schedule as a device ($kind)" "$dir/out" "$working"
@@ -190,7 +177,7 @@ crlf "$today,12-31-2099,A.TXT,B.TXT" >"$dir/post.dat"
 printf 'new screen\r\n' >"$dir/screens/A.TXT"
 printf '#!/bin/sh\nexit 0\n' >"$root/not-executable"
 chmod 644 "$root/not-executable"
-run_pellix "$dir" COMSPEC="$root/not-executable"
+pellix_ok "$dir" COMSPEC="$root/not-executable"
 same "interpreter not executable" "$dir/pellix.err" "$today     5 "$'\r\n'
 same "interpreter not executable" "$dir/PELLIX.LOG" "$today"$'\r\n'
 same "interpreter not executable" "$dir/out" \

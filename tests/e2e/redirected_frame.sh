@@ -23,7 +23,7 @@ check() {
   fi
 }
 
-timeout 20 "$bin" >out </dev/null
+run_pellix "$work"
 check "file" $?
 
 rm -f out

@@ -7,9 +7,6 @@ source "$(dirname "$0")/../e2e_start.sh"
 [[ -x $(dirname "$bin")/pellix-command ]] || fail "pellix-command is not built beside pellix"
 root=$work
 
-today=$(date +%m-%d-%Y)
-crlf() { printf '%s\r\n' "$@"; }
-
 # A fresh run directory $root/$1 with the settings file and the schedule given as
 # the remaining arguments, one record a line.
 setup() {
@@ -23,18 +20,10 @@ setup() {
   echo "$dir"
 }
 
-run_pellix() {  # directory, then environment assignments
-  local dir=$1
-  shift
-  (cd "$dir" && env "$@" timeout 20 "$bin" </dev/null >"$dir/screen.out" 2>&1)
-  local status=$?
-  [[ $status == 0 ]] || fail "pellix in $dir ended with status $status"
-}
-
 # 1. The bundled interpreter, found beside pellix when COMSPEC is unset.
 dir=$(setup bundled "$today,12-31-2099,A.TXT,NEW.TXT" "01-01-1980,$today,X.TXT,OLD.TXT")
-run_pellix "$dir" -u COMSPEC
-[[ -f $dir/live/NEW.TXT ]] || fail "live/NEW.TXT was not copied; screen: $(cat "$dir/screen.out")"
+pellix_ok "$dir" -u COMSPEC
+[[ -f $dir/live/NEW.TXT ]] || fail "live/NEW.TXT was not copied; screen: $(cat "$dir/out")"
 cmp -s "$dir/screens/a.txt" "$dir/live/NEW.TXT" || fail "live/NEW.TXT differs from screens/a.txt"
 [[ ! -e $dir/live/OLD.TXT ]] || fail "live/OLD.TXT was not deleted"
 expected=$(printf '%s\r\n     copy screens\\A.TXT live\\NEW.TXT\r\n     del live\\OLD.TXT\r\n' "$today")
@@ -42,7 +31,7 @@ expected=$(printf '%s\r\n     copy screens\\A.TXT live\\NEW.TXT\r\n     del live
   od -c "$dir/PELLIX.LOG" >&2
   fail "PELLIX.LOG is not the expected account"
 }
-grep -q "1 file(s) copied" "$dir/screen.out" || fail "the interpreter's message is not in the output"
+grep -q "1 file(s) copied" "$dir/out" || fail "the interpreter's message is not in the output"
 
 # 2. A recording interpreter: its arguments, one a line, byte for byte.
 cat >"$root/record.sh" <<'REC'
@@ -51,7 +40,7 @@ for a in "$@"; do printf '%s\n' "$a"; done >>"$RECORD"
 REC
 chmod +x "$root/record.sh"
 dir=$(setup recorded "$today,$today,A.TXT,NEW.TXT")
-run_pellix "$dir" COMSPEC="$root/record.sh" RECORD="$dir/args"
+pellix_ok "$dir" COMSPEC="$root/record.sh" RECORD="$dir/args"
 printf '/C\ncopy screens\\A.TXT live\\NEW.TXT\n/C\ndel live\\NEW.TXT\n' >"$root/want"
 cmp -s "$root/want" "$dir/args" || {
   cat "$dir/args" >&2
@@ -60,7 +49,7 @@ cmp -s "$root/want" "$dir/args" || {
 
 # 3. A name holding ">" is refused: nothing runs and nothing is created.
 dir=$(setup refused "$today,12-31-2099,A.TXT,X>EVIL.TXT")
-run_pellix "$dir" COMSPEC="$root/record.sh" RECORD="$dir/args"
+pellix_ok "$dir" COMSPEC="$root/record.sh" RECORD="$dir/args"
 [[ ! -e $dir/args ]] || fail "the interpreter ran for a command line holding '>'"
 [[ -z $(find "$dir" -iname 'EVIL*' -print) ]] || fail "a file named after the redirection exists"
 [[ $(cat "$dir/PELLIX.LOG") == "$(printf '%s\r\n' "$today")" ]] || fail "the log holds more than its date line"

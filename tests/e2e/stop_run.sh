@@ -10,17 +10,6 @@ root=$work
 running=
 at_exit '[[ -n $running ]] && kill -KILL "$running" 2>/dev/null'
 
-today=$(date +%m-%d-%Y)
-crlf() { printf '%s\r\n' "$@"; }
-
-wait_for() {  # file, seconds
-  for _ in $(seq $(($2 * 10))); do
-    [[ -e $1 ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # Waits for the background pellix $running to end and gives its status; fails
 # when it has not ended within 20 s.
 status_of_running() {
@@ -106,16 +95,8 @@ check_account "$dir" hup
 # 3. Under tmux: SIGTERM to pellix while its terminal is in key-watching mode;
 # the terminal modes afterwards are those from before.
 dir=$(setup tty)
-cat >"$dir/pane.sh" <<PANE
-cd '$dir' || exit 1
-stty -g >modes.before
-COMSPEC='$root/slow.sh' TERM=xterm-256color '$bin'
-echo \$? >status.tmp
-stty -g >modes.after
-mv status.tmp status
-exec sleep 60
-PANE
-tmx new-session -d -x 80 -y 25 -s stop "sh '$dir/pane.sh'" </dev/null || fail "tmux could not start"
+pane stop "$dir" 'stty -g >modes.before' "COMSPEC='$root/slow.sh' TERM=xterm-256color '$bin'" \
+  'echo $? >status.tmp' 'stty -g >modes.after' 'mv status.tmp status'
 wait_for "$dir/started" 20 || fail "tty: the run did not reach its slow command"
 kill -TERM "$(cat "$dir/pellix.pid")"
 : >"$dir/release"

@@ -4,25 +4,15 @@
 # in black on white on row 1, "working" in black on white on row 3, every other
 # row blank, and a visible cursor at row 5, column 1.
 source "$(dirname "$0")/../e2e_start.sh"
-command -v tmux >/dev/null || fail "tmux is not installed"
+command -v tmux >/dev/null || skip "tmux is not installed"
 
-# The pane's command. Once pellix has ended it sets the pane title: tmux reads the
-# pane's output in order, so the new title means pellix's last byte has been drawn.
-# It then idles (bounded) so the pane stays as pellix left it.
+# Once pellix has ended the pane sets its title: tmux reads the pane's output in
+# order, so the new title means pellix's last byte has been drawn.
 marker="pellix-ended-$$"
 printf 'LIVE\r\nNEW\r\nOFF\r\n' >"$work/pellix.CFG"
 : >"$work/post.dat"
-cat >"$work/pane.sh" <<PANE
-cd '$work' || exit 1
-stty size >size
-TERM=xterm-256color '$bin' </dev/tty
-echo \$? >status
-printf '\\033]2;%s\\007' '$marker'
-exec sleep 120
-PANE
-
-tmx new-session -d -x 80 -y 25 -s e2e "sh '$work/pane.sh'" </dev/null ||
-  fail "tmux could not start a session"
+pane e2e "$work" 'stty size >size' "TERM=xterm-256color '$bin' </dev/tty" 'echo $? >status' \
+  "printf '\\033]2;%s\\007' '$marker'"
 
 ended=
 for _ in $(seq 200); do  # up to 20 s

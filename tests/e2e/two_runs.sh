@@ -9,17 +9,6 @@ root=$work
 first=
 at_exit '[[ -n $first ]] && kill "$first" 2>/dev/null'
 
-today=$(date +%m-%d-%Y)
-crlf() { printf '%s\r\n' "$@"; }
-
-wait_for() {  # file, seconds
-  for _ in $(seq $(($2 * 10))); do
-    [[ -e $1 ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 dir=$root/run
 mkdir -p "$dir/screens" "$dir/live"
 crlf live screens ON >"$dir/pellix.CFG"
@@ -49,7 +38,7 @@ rm -f "$dir/hold"
 # 2. The second run meanwhile: the settings are read (nobody holds them), the log
 # open fails with 70, and the error report (which the first run does not hold)
 # records it. The second run runs no command.
-(cd "$dir" && COMSPEC=$root/slow.sh timeout 20 "$bin" </dev/null >"$dir/second.out" 2>&1)
+run_pellix "$dir" COMSPEC="$root/slow.sh"
 status=$?
 [[ $status == 0 ]] || fail "the second run ended with status $status"
 printf '%s     70 \r\n' "$today" >"$root/want"
@@ -75,8 +64,7 @@ cmp -s "$root/want" "$dir/pellix.err" || fail "the first run touched pellix.err"
 
 # 4. A third run alone: nothing is held any more.
 rm -f "$dir/pellix.err"
-(cd "$dir" && COMSPEC=$root/slow.sh timeout 20 "$bin" </dev/null >"$dir/third.out" 2>&1)
-[[ $? == 0 ]] || fail "the third run ended with status not 0"
+run_pellix "$dir" COMSPEC="$root/slow.sh" || fail "the third run ended with status not 0"
 [[ ! -e $dir/pellix.err ]] || fail "the third run failed: $(od -c "$dir/pellix.err")"
 cat "$root/account" "$root/account" >"$root/accounts"
 cmp -s "$root/accounts" "$dir/PELLIX.LOG" || {
