@@ -1,112 +1,59 @@
 #include "editor/safe_write.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "editor/edit_error.h"
 #include "host/posix/dos_path.h"
-#include "host/posix/signals_held.h"
+#include "host/posix/replace_file.h"
 
 namespace pellix::editor {
 
 namespace {
 
-using posix::SignalsHeld;
+using posix::HostError;
 
-[[noreturn]] void cannot(std::string_view name, const std::string& what, int error) {
-  throw FileProblem{std::string(name) + ": cannot be written (" + what + ": " +
-                    std::strerror(error) + ")"};
+[[noreturn]] void cannot(std::string_view name, const std::string& why) {
+  throw FileProblem{std::string(name) + ": cannot be written (" + why + ")"};
 }
 
-// The file a symbolic link leads to is the one replaced, so the link stays.
-std::string final_target(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return path;
-  std::string target(resolved);
-  free(resolved);
-  return target;
-}
-
-std::string directory_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-int create_beside(const std::string& target, std::string& temporary) {
-  const size_t slash = target.rfind('/');
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  const std::string stem = directory_of(target) + "/." + base + ".pellix-edit-" +
-                           std::to_string(static_cast<long>(getpid()));
-  for (int attempt = 0;; ++attempt) {
-    temporary = attempt == 0 ? stem : stem + "-" + std::to_string(attempt);
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
+// Why the replacement failed, in the editor's words: a refusal says why, any
+// other failure what was being done and the host's reason.
+std::string why_not(const HostError& error) {
+  using Step = HostError::Step;
+  struct Words {
+    Step step;
+    const char* text;
+    bool refusal;
+  };
+  static constexpr Words kWords[] = {
+      {Step::target_read_only, "it is read-only", true},
+      {Step::target_not_owned, "it belongs to another user", true},
+      {Step::target_not_a_file, "it is not a regular file", true},
+      {Step::creating, "creating a new file beside it", false},
+      {Step::keeping_mode, "keeping its permissions", false},
+      {Step::writing, "writing", false},
+      {Step::syncing, "writing out to the disk", false},
+      {Step::putting_in_place, "renaming the new file over it", false},
+  };
+  for (const Words& words : kWords) {
+    if (words.step != error.step()) continue;
+    if (words.refusal) return words.text;
+    return std::string(words.text) + ": " + std::strerror(error.error());
   }
-}
-
-bool write_all(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t n = write(fd, content.data(), content.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    content.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
+  return std::string("looking at it: ") + std::strerror(error.error());
 }
 
 }  // namespace
 
 void replace_file(std::string_view name, std::string_view content) {
   const posix::HostPath found = posix::resolve_dos_path(name, true);
-  if (found.error != 0) cannot(name, "no such directory", ENOENT);
-  const std::string target = final_target(found.path);
-
-  SignalsHeld held;
-  std::string temporary;
-  const int fd = create_beside(target, temporary);
-  if (fd < 0) cannot(name, "creating a new file beside it", errno);
-  const auto give_up = [&](const char* what) {
-    const int error = errno;
-    close(fd);
-    unlink(temporary.c_str());
-    cannot(name, what, error);
-  };
-  struct stat old {};
-  if (stat(target.c_str(), &old) == 0) {
-    if (fchmod(fd, old.st_mode & 07777) != 0) give_up("keeping its permissions");
-    // Only a privileged user may give a file away; anyone else keeps it as theirs.
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
-  }
-  if (!write_all(fd, content)) give_up("writing");
-  if (fsync(fd) != 0) give_up("writing out to the disk");
-  if (close(fd) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    cannot(name, "writing", error);
-  }
-  if (rename(temporary.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    cannot(name, "renaming the new file over it", error);
-  }
-  // The rename itself reaches the disk with the directory.
-  const int directory = open(directory_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory >= 0) {
-    fsync(directory);
-    close(directory);
+  if (found.error != 0) cannot(name, std::string("no such directory: ") + std::strerror(ENOENT));
+  try {
+    posix::replace_file(found.path, content, 0666);
+  } catch (const HostError& error) {
+    cannot(name, why_not(error));
   }
 }
 

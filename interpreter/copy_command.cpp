@@ -1,8 +1,7 @@
 #include "interpreter/copy_command.h"
 
-#include <sys/stat.h>
-
 #include "host/posix/dos_path.h"
+#include "host/posix/host_files.h"
 #include "interpreter/command_error.h"
 #include "interpreter/dos_name.h"
 #include "interpreter/dos_output.h"
@@ -27,9 +26,9 @@ struct Destination {
 Destination find_destination(const std::string& dos_name) {
   const posix::HostPath found = posix::resolve_dos_path(dos_name, true);
   if (found.error != 0) throw CommandError("Path not found - " + dos_name);
-  struct stat st {};
-  const bool exists = stat(found.path.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return {true, dos_name, {}};
+  const posix::PathFacts facts = posix::look_at(found.path);
+  const bool exists = facts.exists();
+  if (facts.directory) return {true, dos_name, {}};
   const std::string last = split_dos_name(dos_name).last;
   // A name that ends with a separator promises a directory.
   if (dos_name.empty() || last.empty()) throw CommandError("Path not found - " + dos_name);

@@ -1,9 +1,6 @@
 #include "interpreter/delete_command.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
+#include "host/posix/host_files.h"
 #include "interpreter/command_error.h"
 #include "interpreter/file_selection.h"
 
@@ -19,9 +16,10 @@ void run_delete(const std::vector<std::string>& arguments) {
   if (selection.names == Names::directory) throw CommandError("Access denied - " + path);
   if (selection.files.empty()) throw CommandError("File not found");
   for (const SelectedFile& file : selection.files) {
-    // unlink, unlike remove, never takes a directory that appeared meanwhile.
-    if (unlink(file.host_path.c_str()) != 0) {
-      throw CommandError(os_error_message(errno, file.dos_name));
+    try {
+      posix::remove_file(file.host_path);
+    } catch (const posix::HostError& error) {
+      throw CommandError(os_error_message(error.error(), file.dos_name));
     }
   }
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Copies one file over another so that nobody ever sees half of it: the bytes go
-// to a temporary file beside the target, which is flushed to the disk and then
-// renamed over the target. On any failure the temporary is removed and the target
-// is left as it was.
+// Copies one file over another so that nobody ever sees half of it, through the
+// platform's one file replacement (host/posix/replace_file.h): a destination the
+// user may not replace is refused, a replaced one keeps its permissions and owner,
+// and on any failure the destination is left as it was.
 #include <string>
 
 namespace pellix::interpreter {

@@ -1,12 +1,10 @@
 #include "interpreter/file_selection.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include "host/posix/dos_path.h"
+#include "host/posix/host_files.h"
+#include "host/posix/replace_file.h"
 #include "interpreter/command_error.h"
 #include "interpreter/dos_name.h"
 #include "interpreter/wildcard.h"
@@ -16,8 +14,7 @@ namespace pellix::interpreter {
 namespace {
 
 bool is_directory(const std::string& host_path) {
-  struct stat st {};
-  return stat(host_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return posix::look_at(host_path).directory;
 }
 
 std::string base_name(const std::string& host_path) {
@@ -30,18 +27,22 @@ Selection matching_entries(const DosName& parts, std::string_view dos_name) {
   if (directory.error != 0 || !is_directory(directory.path)) {
     return {Selection::Names::missing_directory, {}};
   }
-  DIR* listing = opendir(directory.path.c_str());
-  if (listing == nullptr) throw CommandError(os_error_message(errno, dos_name));
+  std::vector<std::string> names;
+  try {
+    names = posix::list_directory(directory.path);
+  } catch (const posix::HostError& error) {
+    throw CommandError(os_error_message(error.error(), dos_name));
+  }
   Selection selection;
-  while (const dirent* entry = readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == ".." || !matches_wildcard(parts.last, name)) continue;
+  for (std::string& name : names) {
+    // A copy in progress, or one that was killed, is never a file of the user's.
+    if (posix::is_replacement_temporary(name) || !matches_wildcard(parts.last, name)) continue;
     std::string host_path = directory.path + (directory.path.ends_with('/') ? "" : "/") + name;
     // A link to a directory counts as a directory; a dangling link as a file.
     if (is_directory(host_path)) continue;
-    selection.files.push_back({std::move(host_path), name, join_dos_name(parts.directory, name)});
+    std::string shown = join_dos_name(parts.directory, name);
+    selection.files.push_back({std::move(host_path), std::move(name), std::move(shown)});
   }
-  closedir(listing);
   std::sort(selection.files.begin(), selection.files.end(),
             [](const SelectedFile& a, const SelectedFile& b) { return a.name < b.name; });
   return selection;

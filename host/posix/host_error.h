@@ -1,0 +1,40 @@
+#pragma once
+// A host call of the file helpers that failed: what was being done, and the
+// host's error number (errno), so that each program words its own message.
+#include <stdexcept>
+#include <string>
+
+namespace pellix::posix {
+
+class HostError : public std::runtime_error {
+ public:
+  enum class Step {
+    listing,            // reading a directory's entries
+    removing,           // removing a file
+    opening_source,     // opening the file the new content is read from
+    reading_source,     // reading it
+    examining_target,   // finding what the target is and opening its directory
+    target_read_only,   // refused: the user may not write the target (EACCES)
+    target_not_owned,   // refused: another user's target, whose owner could not be kept (EPERM)
+    target_not_a_file,  // refused: a directory (EISDIR) or a device (EINVAL)
+    creating,           // the temporary file beside the target
+    keeping_mode,       // giving the new file the target's permissions
+    writing,            // the new content
+    syncing,            // writing it out to the disk
+    putting_in_place,   // linking and renaming the new file over the target
+  };
+
+  HostError(Step step, int error)
+      : std::runtime_error("host call failed (errno " + std::to_string(error) + ")"),
+        step_(step),
+        error_(error) {}
+
+  Step step() const { return step_; }
+  int error() const { return error_; }
+
+ private:
+  Step step_;
+  int error_;
+};
+
+}  // namespace pellix::posix

@@ -1,0 +1,67 @@
+#include "host/posix/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+namespace pellix::posix {
+
+PathFacts look_at(const std::string& host_path) {
+  struct stat st {};
+  if (stat(host_path.c_str(), &st) != 0) return {errno, false, {}};
+  return {0, S_ISDIR(st.st_mode), {st.st_dev, st.st_ino}};
+}
+
+std::vector<std::string> list_directory(const std::string& host_path) {
+  DIR* listing = opendir(host_path.c_str());
+  if (listing == nullptr) throw HostError(HostError::Step::listing, errno);
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  const int error = errno;
+  closedir(listing);
+  if (error != 0) throw HostError(HostError::Step::listing, error);
+  return names;
+}
+
+void remove_file(const std::string& host_path) {
+  // unlink, unlike remove, never takes a directory.
+  if (unlink(host_path.c_str()) != 0) throw HostError(HostError::Step::removing, errno);
+}
+
+// Without O_NONBLOCK the open of a FIFO would wait for a writer; a disk file
+// reads the same either way.
+InputFile::InputFile(const std::string& host_path)
+    : fd_(open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+  if (fd_ < 0) throw HostError(HostError::Step::opening_source, errno);
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) {
+    const int error = errno;
+    close(fd_);
+    throw HostError(HostError::Step::opening_source, error);
+  }
+  regular_ = S_ISREG(st.st_mode);
+  permissions_ = st.st_mode & 07777;
+  identity_ = {st.st_dev, st.st_ino};
+}
+
+InputFile::~InputFile() {
+  close(fd_);
+}
+
+size_t InputFile::read(char* buffer, size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer, size);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) throw HostError(HostError::Step::reading_source, errno);
+  }
+}
+
+}  // namespace pellix::posix

@@ -1,0 +1,61 @@
+#pragma once
+// Small named services on host paths, for the programs that work on the host's
+// files directly (the interpreter and the editor), so that they include no OS
+// header. Failures raise HostError.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/posix/host_error.h"
+
+namespace pellix::posix {
+
+// Which file a path leads to: two paths name the same file when these are equal.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// What a path names, following symbolic links.
+struct PathFacts {
+  int error = 0;  // 0 when it names something; ENOENT, or why it could not be looked at
+  bool directory = false;
+  FileIdentity identity;
+  bool exists() const { return error == 0; }
+};
+PathFacts look_at(const std::string& host_path);
+
+// The names of a directory's entries, without "." and "..", in the order the host
+// gives them. Raises HostError(listing).
+std::vector<std::string> list_directory(const std::string& host_path);
+
+// Removes a file; never a directory, even one that took its name meanwhile.
+// Raises HostError(removing).
+void remove_file(const std::string& host_path);
+
+// A file open for reading from its start. Raises HostError(opening_source) or
+// HostError(reading_source).
+class InputFile {
+ public:
+  explicit InputFile(const std::string& host_path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool regular() const { return regular_; }
+  unsigned permissions() const { return permissions_; }  // the mode's 07777 bits
+  FileIdentity identity() const { return identity_; }
+
+  // Up to `size` further bytes into `buffer`; 0 at the end of the file.
+  size_t read(char* buffer, size_t size);
+
+ private:
+  int fd_ = -1;
+  bool regular_ = false;
+  unsigned permissions_ = 0;
+  FileIdentity identity_;
+};
+
+}  // namespace pellix::posix
