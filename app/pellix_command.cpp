@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/version.h"
 #include "interpreter/dos_output.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/invocation.h"
@@ -25,6 +26,14 @@ int main(int argc, char** argv) {
       break;
     case Invocation::Mode::prompt:
       status = run_prompt_loop(std::cin, std::cout, isatty(STDIN_FILENO) == 0);
+      break;
+    case Invocation::Mode::help:
+      std::cout << kUsage;
+      status = 0;
+      break;
+    case Invocation::Mode::version:
+      std::cout << "pellix-command " << pellix::kVersion << '\n';
+      status = 0;
       break;
     case Invocation::Mode::invalid:
       write_line(std::cout, "Invalid switch - " + invocation.text);
