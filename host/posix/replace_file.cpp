@@ -10,7 +10,6 @@
 #include <functional>
 #include <random>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include "host/posix/signals_held.h"
@@ -87,9 +86,8 @@ Place place_of(const std::string& host_path) {
 // Removes the temporaries in `directory` whose lock can be taken: their writer
 // was killed. Only a kill leaves one, so a directory is swept once a process.
 void remove_stale_temporaries(int dir, const std::string& directory) {
-  static std::set<std::pair<dev_t, ino_t>> swept;
-  struct stat here {};
-  if (fstat(dir, &here) != 0 || !swept.insert({here.st_dev, here.st_ino}).second) return;
+  static std::set<std::string> swept;
+  if (!swept.insert(directory).second) return;
   std::vector<std::string> names;
   try {
     names = list_directory(directory);

@@ -9,7 +9,10 @@
 #include <cstring>
 #include <functional>
 
+#include "host/version.h"
+#include "interpreter/invocation.h"
 #include "tests/support/child_run.h"
+#include "tests/support/forked_child.h"
 #include "tests/support/temp_tree.h"
 
 namespace pellix::testing {
@@ -17,9 +20,12 @@ namespace {
 
 const std::string kProgram = PELLIX_COMMAND_PATH;
 
-// A source directory of new screens and a live directory that shows them.
+// A source directory of new screens and a live directory that shows them. A copy
+// into the source directory was killed and left its temporary file, which no
+// wildcard selects.
 void fill_tree(const TempTree& tree) {
   tree.write("new/A.TXT", "screen two\r\n");
+  tree.write("new/.pellix-new-XyZ789", "half a screen");
   tree.write("new/c.txt", "third\r\n");
   tree.write("new/d.dat", "data");
   tree.write("live/B.TXT", "old screen\r\n");
@@ -28,11 +34,14 @@ void fill_tree(const TempTree& tree) {
 }
 
 // `%D` stands for the tree's root as a DOS full path ("C:\TMP\PELLIX-TEST-X"),
-// `%d` for it in lower case with `/` between components.
+// `%d` for it in lower case with `/` between components, `%U` for the usage and
+// `%V` for the version.
 std::string expand(std::string text, const TempTree& tree) {
   std::string lower = "c:" + tree.root();
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const auto& [mark, value] : {std::pair{"%D", tree.dos_root()}, std::pair{"%d", lower}}) {
+  for (const auto& [mark, value] : {std::pair{"%D", tree.dos_root()}, std::pair{"%d", lower},
+                                    std::pair{"%U", std::string(interpreter::kUsage)},
+                                    std::pair{"%V", std::string(kVersion)}}) {
     for (size_t at; (at = text.find(mark)) != text.npos;) text.replace(at, 2, value);
   }
   return text;
@@ -153,6 +162,12 @@ const Case kCases[] = {
      0,
      {{"live/sub/f.txt", "f"}},
      {"live/B.TXT", "live/e.txt"}},
+    {"DelWildcardKeepsATemporary",
+     {"/C", "del new\\*.*"},
+     "",
+     0,
+     {{"new/.pellix-new-XyZ789", "half a screen"}},
+     {"new/A.TXT", "new/c.txt", "new/d.dat"}},
     {"DelWildcardMatchesNothing", {"/C", "del live\\*.zzz"}, "File not found\r\n", 1},
     {"DelMissingFile", {"/C", "del live\\nope.txt"}, "File not found\r\n", 1},
     {"DelNeverRemovesADirectory",
@@ -166,6 +181,9 @@ const Case kCases[] = {
     {"Exit", {"/C", "EXIT"}, "", 0},
     {"BlankLine", {"/C"}, "", 0},
     {"InvalidSwitch", {"/K", "dir"}, "Invalid switch - /K\r\n", 1},
+    {"Help", {"--help"}, "%U", 0},
+    {"HelpAsInDos", {"/?"}, "%U", 0},
+    {"Version", {"--version"}, "pellix-command %V\n", 0},
     {"PromptUntilExit",
      {},
      "%D>copy new\\a.txt live\r\n"
@@ -229,18 +247,38 @@ TEST_P(InterruptedCopyTest, LeavesTheOldDestination) {
   ChildOptions options{tree.root(), ""};
   if (const std::string why = c.prepare(tree, options); !why.empty()) GTEST_SKIP() << why;
   const std::set<std::string> before = tree.files();
+  struct stat old {};
+  ASSERT_EQ(stat(tree.path("live/B.TXT").c_str(), &old), 0);
 
   const ChildRun run = run_child(kProgram, {"/C", "copy new\\big.dat live\\b.txt"}, options);
 
   EXPECT_EQ(run.out, std::string(c.message) + "\r\n" + kCopied0);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(tree.read("live/B.TXT"), "old screen\r\n");
+  struct stat after {};
+  ASSERT_EQ(stat(tree.path("live/B.TXT").c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode, old.st_mode);
+  EXPECT_EQ(after.st_uid, old.st_uid);
   EXPECT_EQ(tree.files(), before);
   c.finish(tree);
 }
 
 std::string failed(const char* what) {
   return std::string(what) + ": " + std::strerror(errno);
+}
+
+// The copy runs as nobody, in directories of `directory_mode`, onto a destination
+// of `mode` that is nobody's own when `owned`.
+std::string as_nobody(const TempTree& tree, ChildOptions& options, mode_t directory_mode,
+                      const char* destination, mode_t mode, bool owned) {
+  if (geteuid() != 0) return "needs root to run the copy as nobody";
+  for (const char* directory : {"", "new", "live"}) {
+    if (chmod(tree.path(directory).c_str(), directory_mode) != 0) return failed("chmod");
+  }
+  if (chmod(tree.path(destination).c_str(), mode) != 0) return failed("chmod");
+  if (owned && chown(tree.path(destination).c_str(), kNobody, kNobody) != 0) return failed("chown");
+  options.as_nobody = true;
+  return std::string();
 }
 
 const Interruption kInterruptions[] = {
@@ -268,12 +306,19 @@ const Interruption kInterruptions[] = {
      [](const TempTree& tree) { umount2(tree.path("live").c_str(), MNT_DETACH); }},
     {"DirectoryNotWritable",
      [](const TempTree& tree, ChildOptions& options) {
-       if (geteuid() != 0) return std::string("needs root to run the copy as nobody");
-       for (const char* directory : {"", "new", "live"}) {
-         if (chmod(tree.path(directory).c_str(), 0755) != 0) return failed("chmod");
-       }
-       options.as_nobody = true;
-       return std::string();
+       return as_nobody(tree, options, 0755, "live/B.TXT", 0644, false);
+     },
+     "Access denied - live\\b.txt"},
+    // A read-only screen is protected, and so is another user's: its owner
+    // could not be kept.
+    {"DestinationReadOnly",
+     [](const TempTree& tree, ChildOptions& options) {
+       return as_nobody(tree, options, 0777, "live/B.TXT", 0444, true);
+     },
+     "Access denied - live\\b.txt"},
+    {"DestinationOfAnotherUser",
+     [](const TempTree& tree, ChildOptions& options) {
+       return as_nobody(tree, options, 0777, "live/B.TXT", 0666, false);
      },
      "Access denied - live\\b.txt"},
 };

@@ -15,6 +15,13 @@ bool become_nobody() {
   return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
 }
 
+bool hide_own_descriptors() {
+  const std::string descriptors = "/proc/" + std::to_string(getpid()) + "/fd";
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("pellix-test", descriptors.c_str(), "tmpfs", 0, "size=4k") == 0;
+}
+
 void ChildChecks::expect(bool ok, const std::string& what) {
   if (ok) return;
   std::fprintf(stderr, "child check failed: %s\n", what.c_str());

@@ -24,6 +24,12 @@ inline constexpr uid_t kNobody = 65534;
 // when the host refuses (the caller must be root).
 bool become_nobody();
 
+// Gives this process a mount namespace of its own in which its /proc/PID/fd is
+// hidden: unless it is root, it then cannot link in a file made without a name
+// (O_TMPFILE), as on a file system that has no such files. It keeps its pid
+// across exec. False when the host refuses.
+bool hide_own_descriptors();
+
 // Counts failed checks in a child and says what failed on standard error.
 class ChildChecks {
  public:
