@@ -1,0 +1,42 @@
+#pragma once
+// JSON text for scripts and dashboards: objects, arrays, strings, whole numbers,
+// booleans and null, written compactly into a string. The texts of the two files
+// are bytes, not Unicode: a byte from 80 to FF hex is written as the character of
+// the same number (U+0080 to U+00FF), so a reader gets every byte back by taking
+// each character as one byte (Latin-1), and a control byte as \u00XX.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pellix {
+
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::string& out) : out_(out) {}
+
+  void begin_object();
+  void end_object();
+  void begin_array();
+  void end_array();
+  // The name of the next member of the object under way.
+  void key(std::string_view name);
+
+  void value(std::string_view text);
+  void value(const char* text) { value(std::string_view(text)); }
+  void value(int64_t number);
+  void value(int number) { value(static_cast<int64_t>(number)); }
+  void value(bool truth);
+  void null();
+
+ private:
+  // A comma before every value or member but the first of its container.
+  void next_item();
+  void string(std::string_view text);
+
+  std::string& out_;
+  std::vector<bool> first_;  // one per open container: nothing written in it yet
+  bool after_key_ = false;
+};
+
+}  // namespace pellix
