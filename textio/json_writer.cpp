@@ -13,25 +13,14 @@ void JsonWriter::next_item() {
   }
 }
 
-void JsonWriter::begin_object() {
+void JsonWriter::open(char bracket) {
   next_item();
-  out_ += '{';
+  out_ += bracket;
   first_.push_back(true);
 }
 
-void JsonWriter::end_object() {
-  out_ += '}';
-  first_.pop_back();
-}
-
-void JsonWriter::begin_array() {
-  next_item();
-  out_ += '[';
-  first_.push_back(true);
-}
-
-void JsonWriter::end_array() {
-  out_ += ']';
+void JsonWriter::close(char bracket) {
+  out_ += bracket;
   first_.pop_back();
 }
 

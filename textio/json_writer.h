@@ -15,10 +15,10 @@ class JsonWriter {
  public:
   explicit JsonWriter(std::string& out) : out_(out) {}
 
-  void begin_object();
-  void end_object();
-  void begin_array();
-  void end_array();
+  void begin_object() { open('{'); }
+  void end_object() { close('}'); }
+  void begin_array() { open('['); }
+  void end_array() { close(']'); }
   // The name of the next member of the object under way.
   void key(std::string_view name);
 
@@ -32,6 +32,8 @@ class JsonWriter {
  private:
   // A comma before every value or member but the first of its container.
   void next_item();
+  void open(char bracket);
+  void close(char bracket);
   void string(std::string_view text);
 
   std::string& out_;
