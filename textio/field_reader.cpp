@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <string_view>
 
+#include "textio/byte_scan.h"
 #include "textio/failure.h"
 #include "textio/text_value.h"
 
@@ -122,27 +121,14 @@ constexpr std::array<bool, 256> kEndsRun = [] {
 
 // The length of the run of ordinary bytes that `bytes` starts with.
 std::size_t ordinary_run(std::string_view bytes) {
-  // Eight bytes at a time: the lowest flagged byte of a word is its first comma or
-  // byte up to the end-of-file mark, a superset of the bytes that end a run; from
-  // there, or for the last few bytes, byte by byte.
-  constexpr uint64_t kBelow = kEndOfFileMark + 1;
+  // Eight bytes at a time, the first comma or byte up to the end-of-file mark of a
+  // word: a superset of the bytes that end a run; from there, or for the last few
+  // bytes, byte by byte.
+  constexpr uint8_t kBelow = kEndOfFileMark + 1;
   static_assert(kNul < kBelow && kLineFeed < kBelow && kCarriageReturn < kBelow);
-  constexpr uint64_t kOnes = 0x0101010101010101;
-  constexpr uint64_t kHighBits = 0x8080808080808080;
-  std::size_t n = 0;
-  if constexpr (std::endian::native == std::endian::little) {  // the first byte lowest
-    for (; n + 8 <= bytes.size(); n += 8) {
-      uint64_t word;
-      std::memcpy(&word, bytes.data() + n, sizeof word);
-      const uint64_t commas = word ^ (kOnes * kComma);
-      const uint64_t flagged =
-          (((word - kOnes * kBelow) & ~word) | ((commas - kOnes) & ~commas)) & kHighBits;
-      if (flagged != 0) {
-        n += static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
-        break;
-      }
-    }
-  }
+  std::size_t n = byte_scan::unflagged_words(bytes, [](uint64_t word) {
+    return byte_scan::flag_below(word, kBelow) | byte_scan::flag_equal(word, kComma);
+  });
   while (n < bytes.size() && !kEndsRun[static_cast<uint8_t>(bytes[n])]) ++n;
   return n;
 }
