@@ -1,14 +1,20 @@
 #pragma once
 // The text screen: the system's display, a W x R grid of character cells written
 // directly, with the cursor, the deferred wrap, the scrolling window, the colours
-// and redirected standard output.
+// and redirected standard output. Whether its writes go to the display or to
+// standard output is decided once, at start; printer echo is switched around
+// either while the run goes on.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "host/cell.h"
 #include "host/console.h"
 #include "host/video.h"
+#include "textio/printer_echo.h"
+#include "textio/screen_display.h"
+#include "textio/screen_writer.h"
 
 namespace pellix {
 
@@ -17,6 +23,8 @@ class TextScreen {
   // The start-up sequence: redirection decided, the mode read (kept or marked for
   // replacement), colours and window set, the cursor taken from the display.
   TextScreen(host::Video& video, host::Console& console);
+  TextScreen(const TextScreen&) = delete;
+  TextScreen& operator=(const TextScreen&) = delete;
 
   void clear(std::optional<int> mode = std::nullopt);
   void set_colours(std::optional<int> foreground, std::optional<int> background,
@@ -25,27 +33,25 @@ class TextScreen {
   void set_window();  // rows 1 to R
   void set_window(int top, int bottom);
 
-  void write_char(uint8_t c);
+  void write_char(uint8_t c) {
+    used_ = true;
+    writer_->write_char(c);
+  }
   void write_text(std::string_view text) {
-    // Redirected text without printer echo, most of what a large run writes, is
-    // handled here; write_text_in_full does the display and the printer.
-    if (redirected_ && !printer_echo_ && !text.empty()) {
-      redirected_write(text);
-      used_ = true;
-      return;
-    }
-    write_text_in_full(text);
+    if (text.empty()) return;
+    used_ = true;
+    writer_->write_text(text);
   }
   void new_line() { write_char(13); }
 
   // The cursor column (1 to W+1), or the redirected column while output is redirected.
-  int current_column() const { return redirected_ ? redirected_column_ : column_; }
-  int width() const { return width_; }
+  int current_column() const { return writer_->column(); }
+  int width() const { return display_.width; }
 
   // Printer echo: every byte written to the screen also goes to the standard
   // printer, a carriage return as CR LF; a failed printer write raises 57.
-  void set_printer_echo(bool on) { printer_echo_ = on; }
-  bool printer_echo() const { return printer_echo_; }
+  void set_printer_echo(bool on) { writer_ = on ? static_cast<ScreenWriter*>(&echo_) : base_.get(); }
+  bool printer_echo() const { return writer_ == &echo_; }
 
   // The fatal report's own output: a line end that moves the cursor to column 1
   // of the next row, or from the window's bottom row or the last row to column 1
@@ -60,62 +66,27 @@ class TextScreen {
   void finish();
 
   // The screen state, for the rest of the system and for tests.
-  host::CursorPos cursor() const { return {row_, column_}; }
-  int rows() const { return rows_; }
-  int window_top() const { return top_; }
-  int window_bottom() const { return bottom_; }
-  uint8_t text_attribute() const { return attr_; }
+  host::CursorPos cursor() const { return {display_.row, display_.column}; }
+  int rows() const { return display_.rows; }
+  int window_top() const { return display_.top; }
+  int window_bottom() const { return display_.bottom; }
+  uint8_t text_attribute() const { return display_.attr; }
   bool redirected() const { return redirected_; }
 
  private:
-  // Both run at every write to the display: what they do after the first time is
-  // checked here, the rest is out of line.
-  void first_operation() {
-    used_ = true;
-    if (!started_) start_display();
-  }
-  void hide_cursor() {
-    if (cursor_shown_) hide_shown_cursor();
-  }
-  void start_display();
-  void hide_shown_cursor();
-  void sync_cursor();
-  void display_char(uint8_t c);
-  void store(uint8_t c);
-  void line_feed();
-  void scroll_window();
-  void blank_rows(int first, int last);
-  void write_text_in_full(std::string_view text);
-  void redirected_write(std::string_view bytes);
-  void echo(std::string_view bytes);
-  bool is_window_row(int row) const { return row >= top_ && row <= bottom_; }
-
-  host::Video& video_;
   host::Console& console_;
-  host::DisplayMemory& memory_;
+  const bool redirected_;
+  ScreenDisplay display_;
+  // The display writer or the redirected writer, and printer echo around it;
+  // `writer_` is the one writes go to.
+  std::unique_ptr<ScreenWriter> base_;
+  PrinterEcho echo_;
+  ScreenWriter* writer_;
 
-  int width_ = 80;
-  int rows_ = 25;
-  int row_ = 1;
-  int column_ = 1;
-  int top_ = 1;
-  int bottom_ = 24;
   int foreground_ = 7;
   int background_ = 0;
   int border_ = 0;
-  uint8_t attr_ = 0x07;  // text and fill attribute: always equal
-  bool redirected_ = false;
-  bool printer_echo_ = false;
-  uint8_t redirected_column_ = 1;
-
-  host::Adapter adapter_;
-  host::CursorShape start_shape_;
-  int start_page_ = 0;
-  std::optional<int> replacement_columns_;
-  bool scroll_pending_ = false;
-  bool started_ = false;  // the first screen operation has run
-  bool used_ = false;     // any screen operation has run
-  bool cursor_shown_ = true;
+  bool used_ = false;  // any screen operation has run
 };
 
 }  // namespace pellix

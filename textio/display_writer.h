@@ -1,0 +1,31 @@
+#pragma once
+// The text screen's writes onto the display: characters stored in the cells at
+// the cursor with the text attribute, the deferred wrap at column W+1, the new
+// line that scrolls the window, and the control characters' actions.
+#include <cstdint>
+#include <string_view>
+
+#include "host/console.h"
+#include "textio/screen_display.h"
+#include "textio/screen_writer.h"
+
+namespace pellix {
+
+class DisplayWriter final : public ScreenWriter {
+ public:
+  DisplayWriter(ScreenDisplay& display, host::Console& console)
+      : ScreenWriter(display.column), display_(display), console_(console) {}
+
+  void write_text(std::string_view text) override;
+  void write_char(uint8_t c) override;
+
+ private:
+  // Out of line, so that the plain path of write_text keeps its few registers.
+  [[gnu::noinline]] void display_char(uint8_t c);
+  void store(uint8_t c);
+
+  ScreenDisplay& display_;
+  host::Console& console_;  // the bell
+};
+
+}  // namespace pellix

@@ -1,0 +1,29 @@
+#pragma once
+// What the text screen's writes go to, chosen once when the screen starts: the
+// display (its cells, from the cursor) or redirected standard output; printer
+// echo wraps either. The text screen calls it once for each text it writes.
+#include <cstdint>
+#include <string_view>
+
+namespace pellix {
+
+class ScreenWriter {
+ public:
+  virtual ~ScreenWriter() = default;
+  // A text of one byte or more, each byte as write_char would take it.
+  virtual void write_text(std::string_view text) = 0;
+  virtual void write_char(uint8_t c) = 0;
+
+  // The column the next byte goes to: the cursor column (1 to W+1) on the display,
+  // the redirected column on standard output. Read where the writer counts it,
+  // without a call: the line writer asks for it at every item.
+  const int& column() const { return *column_; }
+
+ protected:
+  explicit ScreenWriter(const int& column) : column_(&column) {}
+
+ private:
+  const int* column_;
+};
+
+}  // namespace pellix
