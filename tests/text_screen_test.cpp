@@ -371,5 +371,43 @@ TEST_F(ScreenTest, RedirectedOutputBytesAndColumn) {
   screen->write_text("lost");  // a failed write is ignored
 }
 
+// Printer echo switched on and off in the middle of a line, on the display and on
+// redirected output: the screen's bytes and column go on as without echo, and the
+// printer gets the bytes written while it was on, CR as CR LF. A failed printer
+// write raises 57 once the screen has taken that byte, before the next one.
+TEST_F(ScreenTest, PrinterEchoSwitchedMidLine) {
+  for (const bool redirected : {false, true}) {
+    SCOPED_TRACE(redirected ? "redirected" : "display");
+    sim = sim::SimMachine{};
+    sim.console.stdout_console = !redirected;
+    start();
+    screen->clear();
+    screen->write_text("ab");
+    screen->set_printer_echo(true);
+    screen->write_text("cd");
+    EXPECT_EQ(screen->current_column(), 5);
+    screen->set_printer_echo(false);
+    screen->write_text("ef");
+    EXPECT_EQ(screen->current_column(), 7);
+    screen->set_printer_echo(true);
+    screen->new_line();
+    screen->set_printer_echo(false);
+    EXPECT_EQ(sim.console.printer_output, "cd\r\n");
+
+    sim.console.fail_printer = true;
+    screen->set_printer_echo(true);
+    EXPECT_FAILS_WITH(screen->write_text("gh"), code::device_io_error);
+    screen->set_printer_echo(false);
+    screen->write_text("i");
+    EXPECT_EQ(screen->current_column(), 3);
+    if (redirected) {
+      EXPECT_EQ(sim.console.standard_output, "abcdef\r\ngi");
+    } else {
+      EXPECT_EQ(row(1), "abcdef");
+      EXPECT_EQ(row(2), "gi");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pellix::testing

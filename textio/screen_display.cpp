@@ -22,8 +22,7 @@ bool mode_kept(const host::VideoMode& m, Adapter a, int rows) {
 
 }  // namespace
 
-ScreenDisplay::ScreenDisplay(host::Video& v)
-    : video(v), memory(v.memory()), adapter(v.adapter()) {
+ScreenDisplay::ScreenDisplay(host::Video& v) : video(v), memory(v.memory()), adapter(v.adapter()) {
   const host::VideoMode m = video.mode();
   const int reported_rows = has_palette() ? m.rows : 25;
   if (mode_kept(m, adapter, reported_rows)) {

@@ -26,6 +26,10 @@ TextScreen::TextScreen(host::Video& video, host::Console& console)
       echo_(*base_, console),
       writer_(base_.get()) {}
 
+void TextScreen::set_printer_echo(bool on) {
+  writer_ = on ? static_cast<ScreenWriter*>(&echo_) : base_.get();
+}
+
 void TextScreen::clear(std::optional<int> mode) {
   if (mode && (*mode < 0 || *mode > 2)) out_of_range();
   used_ = true;

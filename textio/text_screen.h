@@ -50,7 +50,7 @@ class TextScreen {
 
   // Printer echo: every byte written to the screen also goes to the standard
   // printer, a carriage return as CR LF; a failed printer write raises 57.
-  void set_printer_echo(bool on) { writer_ = on ? static_cast<ScreenWriter*>(&echo_) : base_.get(); }
+  void set_printer_echo(bool on);
   bool printer_echo() const { return writer_ == &echo_; }
 
   // The fatal report's own output: a line end that moves the cursor to column 1
