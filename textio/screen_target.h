@@ -1,5 +1,7 @@
 #pragma once
 // The text screen as an output target of the line writer.
+#include <cstdint>
+
 #include "textio/output_target.h"
 #include "textio/text_screen.h"
 
@@ -12,7 +14,7 @@ class ScreenTarget final : public OutputTarget {
   void line_end() override { screen_.new_line(); }
   // The column less one; the redirected column is an 8-bit count, so it is taken
   // modulo 256 like the column it stands for.
-  int position() const override { return (screen_.current_column() + 255) % 256; }
+  int position() const override { return static_cast<uint8_t>(screen_.current_column() - 1); }
   int line_width() const override { return screen_.width(); }
   void end_statement() override {}
 
