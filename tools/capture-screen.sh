@@ -1,45 +1,24 @@
 #!/usr/bin/env bash
 # Prints, as 25 lines of text, the 80 x 25 screen that a run of the bundled
-# example leaves on a real terminal. The example is prepared as
-# examples/run-example.sh prepares it (a copy of examples/ whose schedule has
-# today's and tomorrow's dates, lines ended by CR LF), in a temporary directory,
+# example leaves on a real terminal. The example is prepared by
+# examples/run-example.sh --prepare-only (a copy of examples/ whose schedule has
+# today's and tomorrow's dates, lines ended by CR LF) in a temporary directory,
 # and pellix runs there on a detached tmux session of its own at 80 x 25; once it
 # has ended, tmux's capture-pane gives the screen. Trailing spaces are dropped.
 #
 #   tools/capture-screen.sh [PATH-TO-PELLIX]     (default: build/pellix)
-set -uo pipefail
-
-fail() {
-  echo "capture-screen: $*" >&2
-  exit 1
-}
-
 repo=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$repo/build/pellix}
-[[ -x $bin ]] || fail "build pellix first ($bin)"
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
-command -v tmux >/dev/null || fail "tmux is not installed"
-
-work=$(mktemp -d) || fail "mktemp -d failed"
-socket="pellix-capture-$$-$RANDOM"
-# The server's socket lives in the work directory, so this works inside tmux too.
-export TMUX_TMPDIR=$work
-unset TMUX
-tmx() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tmx kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 2' INT TERM HUP
+[[ -x $bin ]] || { echo "capture-screen: build pellix first ($bin)" >&2; exit 1; }
+command -v tmux >/dev/null || { echo "capture-screen: tmux is not installed" >&2; exit 1; }
+# The end-to-end tests' start: fail, $bin made absolute, the work directory
+# $work and a tmux server of its own (tmx), both removed at the end.
+set -- "$bin"
+source "$repo/tests/e2e_start.sh"
 
 demo=$work/demo
-mkdir -p "$demo"
-cp -R "$repo/examples/screens" "$repo/examples/live" "$repo/examples/pellix.CFG" "$demo/"
-today=$(date +%m-%d-%Y)
-tomorrow=$(date -d tomorrow +%m-%d-%Y)
-sed -e "s/TODAY/$today/g" -e "s/TOMORROW/$tomorrow/g" -e 's/$/\r/' \
-  "$repo/examples/post.template" >"$demo/post.dat"
+"$repo/examples/run-example.sh" --prepare-only --dir "$demo" >/dev/null ||
+  fail "the example could not be prepared"
 
 # Once pellix has ended the pane sets its title: tmux reads the pane's output in
 # order, so the new title means pellix's last byte is on the screen. The pane then

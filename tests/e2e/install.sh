@@ -55,13 +55,13 @@ $(cat "$root/diff")"
 # leaves SCREEN4.TXT for tomorrow; the log is that account, byte for byte.
 check_example_run() {
   local prefix=$1 what=$2
-  local examples=$prefix/share/doc/pellix/examples demo=$prefix/share/doc/pellix/examples/demo
+  local examples=$prefix/share/doc/pellix/examples demo=$root/demo
   # A run across midnight mixes two days' dates: it is made again on the new day
   # (run-example.sh starts its demo afresh).
   local attempt
   for attempt in 1 2; do
     env -u COMSPEC PELLIX="$prefix/bin/pellix" timeout 60 \
-      bash "$examples/run-example.sh" </dev/null >"$root/example.out" 2>&1 ||
+      bash "$examples/run-example.sh" --dir "$demo" </dev/null >"$root/example.out" 2>&1 ||
       fail "$what: run-example.sh failed: $(cat "$root/example.out")"
     [[ $(date +%m-%d-%Y) == "$today" ]] && break
     today=$(date +%m-%d-%Y)
