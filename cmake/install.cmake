@@ -1,28 +1,62 @@
 # What `cmake --install` puts under the prefix, and the .deb that CPack makes of
-# the same files:
-#   bin/pellix, bin/pellix-command (and bin/pellix-edit, from editor/)
-#   share/man/man1/pellix.1, pellix-command.1 (and pellix-edit.1 once it is written)
-#   share/doc/pellix/README.md and share/doc/pellix/examples/ (without demo/)
+# the same files (under /usr):
+#   bin/pellix, bin/pellix-command, bin/pellix-edit
+#   share/man/man1/*.1.gz, the manual pages compressed
+#   lib/systemd/system/pellix@.service, pellix@.timer, pellix-failure@.service
+#   lib/sysusers.d/pellix.conf, the system user that runs the units
+#   share/doc/pellix/README.md, copyright, changelog.gz, and examples/ (without demo/)
+# The .deb adds its maintainer scripts and lintian overrides (dist/debian/).
 include(GNUInstallDirs)
 
 # pellix looks for pellix-command beside itself, so both go to bin/; the
-# interpreter's own CMakeLists.txt installs pellix-command there.
+# interpreter's and the editor's own CMakeLists.txt install theirs there.
 install(TARGETS pellix RUNTIME DESTINATION bin)
 
-install(FILES ${PROJECT_SOURCE_DIR}/man/pellix.1 ${PROJECT_SOURCE_DIR}/man/pellix-command.1
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-# pellix-edit's page is looked for when installing, not when configuring, so it
-# lands as soon as it is written, without a new cmake run.
-install(FILES ${PROJECT_SOURCE_DIR}/man/pellix-edit.1 OPTIONAL
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Manual pages and the changelog are shipped compressed, as gzip -9n makes them
+# (no name or time stamp inside, so the same page gives the same bytes).
+find_program(PELLIX_GZIP gzip REQUIRED)
+file(GLOB pellix_man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
+set(pellix_compressed)
+foreach(source ${pellix_man_pages} ${PROJECT_SOURCE_DIR}/dist/changelog)
+  get_filename_component(name ${source} NAME)
+  set(copy ${PROJECT_BINARY_DIR}/compressed/${name})
+  add_custom_command(OUTPUT ${copy}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+    COMMAND ${PELLIX_GZIP} -9nf ${copy}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  list(APPEND pellix_compressed ${copy}.gz)
+endforeach()
+add_custom_target(pellix_compressed_docs ALL DEPENDS ${pellix_compressed})
+list(FILTER pellix_compressed INCLUDE REGEX "\\.1\\.gz$")
+install(FILES ${pellix_compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/dist/copyright
+  ${PROJECT_BINARY_DIR}/compressed/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # demo/ is what run-example.sh leaves behind in a checkout, not part of the example.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples DESTINATION ${CMAKE_INSTALL_DOCDIR}
   USE_SOURCE_PERMISSIONS
   PATTERN demo EXCLUDE)
 
-# The Debian package: `cpack -G DEB` in the build directory.
+# The units and the system user, where systemd looks under the prefix (it reads
+# /usr/local/lib/systemd/system as well as /usr/lib/systemd/system).
+set(PELLIX_SYSTEMD_UNIT_DIR lib/systemd/system CACHE STRING
+  "Where the systemd units go, relative to the prefix")
+set(PELLIX_SYSUSERS_DIR lib/sysusers.d CACHE STRING
+  "Where the sysusers.d entry of the user pellix goes, relative to the prefix")
+install(FILES ${PROJECT_SOURCE_DIR}/dist/sysusers.conf DESTINATION ${PELLIX_SYSUSERS_DIR}
+  RENAME pellix.conf)
+# The service names the installed pellix, whose prefix is known only when
+# installing (`cmake --install --prefix`, CPack's /usr).
+install(CODE "set(pellix_dist \"${PROJECT_SOURCE_DIR}/dist\")
+set(pellix_units_staging \"${PROJECT_BINARY_DIR}/units\")
+set(pellix_unit_dir \"${PELLIX_SYSTEMD_UNIT_DIR}\")")
+install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/install_units.cmake)
+
+# The Debian package: `cpack -G DEB` in the build directory. Its control file,
+# its maintainer scripts, and what cmake/deb_staging.cmake does to the files.
 set(PELLIX_PACKAGE_MAINTAINER "Pellix maintainers <pellix@example.org>"
   CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_PACKAGE_NAME pellix)
@@ -34,19 +68,33 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Pellix copies the screens that are due today into a live directory and\n"
   "deletes the ones that expire today, as its schedule file says, through a\n"
   "bundled command interpreter, and keeps an activity log. It is meant to run\n"
-  "once a day from cron or a systemd timer.")
+  "once a day from cron or a systemd timer; the package's template units run\n"
+  "it in the directory of each display as the system user pellix.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${PELLIX_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The programs need only the C and C++ runtime libraries: dpkg-shlibdeps names
-# them with their versions where it is present; otherwise they are stated.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+  ${PROJECT_SOURCE_DIR}/dist/debian/postinst
+  ${PROJECT_SOURCE_DIR}/dist/debian/prerm
+  ${PROJECT_SOURCE_DIR}/dist/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Stripped as the distribution strips, after CPack has installed the files.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_staging.cmake)
+set(CPACK_PELLIX_STRIP ${CMAKE_STRIP})
+set(CPACK_PELLIX_DIST ${PROJECT_SOURCE_DIR}/dist)
+set(CPACK_PELLIX_VERSION ${PROJECT_VERSION})
+# The postinst makes the user with systemd-sysusers, or with useradd (passwd)
+# where systemd is missing. The programs need only the C and C++ runtime
+# libraries: dpkg-shlibdeps names them with their versions where it is
+# present; otherwise they are stated.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "systemd | passwd")
 find_program(PELLIX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(PELLIX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+  string(PREPEND CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, ")
 endif()
 include(CPack)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what an operator gets:
-# the file list (programs, manual pages, README, the example without demo/), the
-# installed pellix running the installed example with today's dates through the
-# installed pellix-command (and through nothing else), the crontab line and the
-# systemd units of the example, and the .deb that CPack makes of the same files.
+# the file list (programs, compressed manual pages, units, the sysusers.d entry,
+# README, copyright, changelog, the example without demo/), the installed pellix
+# running the installed example with today's dates through the installed
+# pellix-command (and through nothing else), and the example crontab lines.
+# The .deb is checked by package.sh, the units' commands by units.sh.
 source "$(dirname "$0")/../e2e_start.sh"
 note() { echo "install: $*"; }
 
@@ -20,8 +21,14 @@ expected_files() {
     echo bin/pellix
     echo bin/pellix-command
     [[ -x $build/pellix-edit ]] && echo bin/pellix-edit
-    for page in "$source"/man/*.1; do echo "share/man/man1/$(basename "$page")"; done
+    for page in "$source"/man/*.1; do echo "share/man/man1/$(basename "$page").gz"; done
+    echo lib/systemd/system/pellix@.service
+    echo lib/systemd/system/pellix@.timer
+    echo lib/systemd/system/pellix-failure@.service
+    echo lib/sysusers.d/pellix.conf
     echo share/doc/pellix/README.md
+    echo share/doc/pellix/copyright
+    echo share/doc/pellix/changelog.gz
     (cd "$source" && find examples -path examples/demo -prune -o -type f -print) |
       sed 's|^|share/doc/pellix/|'
   } | LC_ALL=C sort
@@ -40,10 +47,21 @@ $(cat "$root/diff")"
   while read -r file; do
     case $file in
       bin/*) [[ -x $prefix/$file ]] || fail "$what: $file is not executable" ;;
-      share/man/man1/*) cmp -s "$source/man/${file##*/}" "$prefix/$file" ||
-        fail "$what: $file differs from man/${file##*/}" ;;
+      share/man/man1/*) gzip -dc "$prefix/$file" | cmp -s "$source/man/$(basename "$file" .gz)" - ||
+        fail "$what: $file is not man/$(basename "$file" .gz) compressed" ;;
+      share/doc/pellix/changelog.gz) gzip -dc "$prefix/$file" | cmp -s "$source/dist/changelog" - ||
+        fail "$what: $file is not dist/changelog compressed" ;;
+      share/doc/pellix/copyright) cmp -s "$source/dist/copyright" "$prefix/$file" ||
+        fail "$what: $file differs from dist/copyright" ;;
       share/doc/pellix/*) cmp -s "$source/${file#share/doc/pellix/}" "$prefix/$file" ||
         fail "$what: $file differs from the source" ;;
+      lib/sysusers.d/pellix.conf) cmp -s "$source/dist/sysusers.conf" "$prefix/$file" ||
+        fail "$what: $file differs from dist/sysusers.conf" ;;
+      lib/systemd/system/pellix@.service)
+        sed "s|@PELLIX_BINDIR@|$prefix/bin|" "$source/dist/pellix@.service.in" |
+          cmp -s - "$prefix/$file" || fail "$what: $file is not dist/pellix@.service.in for $prefix" ;;
+      lib/systemd/system/*) cmp -s "$source/dist/${file##*/}" "$prefix/$file" ||
+        fail "$what: $file differs from dist/${file##*/}" ;;
     esac
   done <"$root/expected"
   [[ -x $prefix/share/doc/pellix/examples/run-example.sh ]] ||
@@ -106,86 +124,48 @@ printf '%s,12-31-2099,A.TXT,B.TXT\r\n' "$today" >"$lone/site/post.dat"
   fail "pellix without pellix-command beside it did not report error 5; pellix.err: \
 $(cat -A "$lone/site/pellix.err" 2>&1), live/: $(ls "$lone/site/live")"
 
-# 3. The crontab line of the example, its paths made the prefix's: the run's
-# screen text lands in pellix.out and the log is written.
-site=$root/srv
-mkdir -p "$site/live" "$site/screens"
-printf 'live\r\nscreens\r\nON\r\n' >"$site/pellix.CFG"
-: >"$site/post.dat"
-crontab=$prefix/share/doc/pellix/examples/cron/pellix.crontab
-mapfile -t entries < <(grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$crontab")
-((${#entries[@]} == 1)) || fail "pellix.crontab holds ${#entries[@]} entries, not 1"
-read -r minute hour day month weekday command <<<"${entries[0]}"
-[[ $minute$hour$day$month$weekday =~ ^[0-9*]+$ ]] || fail "the crontab entry's times are odd"
-command=${command//\/usr\/bin\/pellix/$prefix/bin/pellix}
-command=${command//\/srv\/pellix/$site}
-env -i PATH=/usr/bin:/bin HOME="$site" SHELL=/bin/sh timeout 20 sh -c "$command" ||
-  fail "the crontab command failed: $command"
-grep -q "Orvelle" "$site/pellix.out" 2>/dev/null || fail "the cron run left no screen text in pellix.out"
-[[ $(cat "$site/PELLIX.LOG") == "$today"$'\r\n     No changes today.\r' ]] ||
-  fail "the cron run's PELLIX.LOG is $(cat -A "$site/PELLIX.LOG")"
+# 3. The crontab lines of the example, the user's table and /etc/cron.d's, their
+# paths made the prefix's: the run's screen text lands in pellix.out and the log
+# is written. Standard error stays cron's, which mails it: a day on which the
+# directory is missing tells so there.
+cron=$prefix/share/doc/pellix/examples/cron
+for table in pellix.crontab pellix.cron.d; do
+  site=$root/srv-$table
+  mkdir -p "$site/live" "$site/screens"
+  printf 'live\r\nscreens\r\nON\r\n' >"$site/pellix.CFG"
+  : >"$site/post.dat"
+  mapfile -t entries < <(grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' -e '^[A-Z_]*=' "$cron/$table")
+  ((${#entries[@]} == 1)) || fail "$table holds ${#entries[@]} entries, not 1"
+  if [[ $table == *.cron.d ]]; then
+    read -r minute hour day month weekday user command <<<"${entries[0]}"
+    [[ $user == pellix ]] || fail "$table runs as '$user', not pellix"
+  else
+    read -r minute hour day month weekday command <<<"${entries[0]}"
+  fi
+  [[ $minute$hour$day$month$weekday =~ ^[0-9*]+$ ]] || fail "the times of $table's entry are odd"
+  [[ $command != *2\>* ]] || fail "$table sends standard error away: $command"
+  command=${command//\/usr\/bin\/pellix/$prefix/bin/pellix}
+  command=${command//\/srv\/pellix/$site}
+  env -i PATH=/usr/bin:/bin HOME="$site" SHELL=/bin/sh timeout 20 sh -c "$command" ||
+    fail "the command of $table failed: $command"
+  grep -q "Orvelle" "$site/pellix.out" 2>/dev/null || fail "the run of $table left no screen text in pellix.out"
+  [[ $(cat "$site/PELLIX.LOG") == "$today"$'\r\n     No changes today.\r' ]] ||
+    fail "the run of $table wrote PELLIX.LOG $(cat -A "$site/PELLIX.LOG")"
+  rm -rf "$site"
+  env -i PATH=/usr/bin:/bin HOME=/ SHELL=/bin/sh timeout 20 sh -c "$command" \
+    >"$root/cron.out" 2>"$root/cron.err" && fail "the command of $table ran without its directory"
+  [[ -s $root/cron.err && ! -s $root/cron.out ]] ||
+    fail "the command of $table did not tell of its missing directory on standard error"
+done
 
-# 4. The systemd units, their paths made the prefix's, as systemd reads them.
-if command -v systemd-analyze >/dev/null; then
-  units=$root/units
-  mkdir -p "$units"
-  for unit in pellix.service pellix.timer; do
-    sed -e "s|/usr/bin/pellix|$prefix/bin/pellix|g" -e "s|/srv/pellix|$site|g" \
-      "$prefix/share/doc/pellix/examples/systemd/$unit" >"$units/$unit"
-  done
-  grep -q "^WorkingDirectory=$site\$" "$units/pellix.service" ||
-    fail "pellix.service sets no WorkingDirectory"
-  # With man-db present the units' man: links must find the installed pages.
-  man=no
-  command -v man >/dev/null && man=yes
-  MANPATH=$prefix/share/man systemd-analyze verify --man=$man \
-    "$units/pellix.service" "$units/pellix.timer" >"$root/verify.out" 2>&1 ||
-    fail "systemd-analyze verify failed: $(cat "$root/verify.out")"
-  [[ ! -s $root/verify.out ]] || fail "systemd-analyze verify warns: $(cat "$root/verify.out")"
-else
-  note "skip: the systemd units are not verified: systemd-analyze is not installed"
-fi
-
-# 5. The manual pages format without a warning.
+# 4. The manual pages format without a warning.
 if command -v groff >/dev/null; then
-  for page in "$prefix"/share/man/man1/*.1; do
-    warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1)
+  for page in "$prefix"/share/man/man1/*.1.gz; do
+    warnings=$(gzip -dc "$page" | groff -man -ww -z -Tutf8 2>&1)
     [[ -z $warnings ]] || fail "$(basename "$page") has roff warnings: $warnings"
   done
 else
   note "skip: the manual pages are not formatted: groff is not installed"
-fi
-
-# 6. The .deb: the same files under /usr, only the C and C++ runtimes as
-# dependencies, and its programs run the example.
-if command -v dpkg-deb >/dev/null; then
-  mkdir -p "$root/deb"
-  (cd "$root/deb" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$root/deb") \
-    >"$root/cpack.out" 2>&1 || fail "cpack -G DEB failed: $(cat "$root/cpack.out")"
-  # cpack brings the build up to date first, which may add a program.
-  expected_files >"$root/expected"
-  debs=("$root"/deb/pellix_*.deb)
-  [[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "cpack made no pellix_*.deb: $(ls "$root/deb")"
-  deb=${debs[0]}
-  [[ $(dpkg-deb -f "$deb" Package) == pellix ]] || fail "the package is not named pellix"
-  [[ -n $(dpkg-deb -f "$deb" Maintainer) ]] || fail "the package has no Maintainer"
-  [[ -n $(dpkg-deb -f "$deb" Description) ]] || fail "the package has no Description"
-  depends=$(dpkg-deb -f "$deb" Depends)
-  for dependency in ${depends//,/ }; do
-    case $dependency in
-      libc6 | libgcc-s1 | libstdc++6 | "("* | *")" | ">="* | [0-9]*) ;;
-      *) fail "the package depends on more than the C and C++ runtimes: $depends" ;;
-    esac
-  done
-  dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | LC_ALL=C sort \
-    >"$root/deb-files"
-  diff "$root/expected" "$root/deb-files" >"$root/diff" ||
-    fail "the .deb does not hold the installed files (< missing, > extra):
-$(cat "$root/diff")"
-  dpkg-deb -x "$deb" "$root/unpacked" || fail "dpkg-deb -x failed"
-  check_example_run "$root/unpacked/usr" "the .deb"
-else
-  note "skip: no .deb is built: dpkg-deb is not installed"
 fi
 
 note "ok"

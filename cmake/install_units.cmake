@@ -1,0 +1,12 @@
+# Run by `cmake --install` and CPack: installs the systemd units, the service
+# naming pellix under the prefix being installed to. Each destination gets its
+# own staging copy, so that installs to different places may run at once.
+set(PELLIX_BINDIR "${CMAKE_INSTALL_PREFIX}/bin")
+string(MD5 pellix_destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(pellix_staged "${pellix_units_staging}/${pellix_destination}")
+configure_file("${pellix_dist}/pellix@.service.in" "${pellix_staged}/pellix@.service" @ONLY)
+file(INSTALL
+  "${pellix_staged}/pellix@.service"
+  "${pellix_dist}/pellix@.timer"
+  "${pellix_dist}/pellix-failure@.service"
+  DESTINATION "${CMAKE_INSTALL_PREFIX}/${pellix_unit_dir}")

@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# The systemd units as `cmake --install` puts them into a scratch root: systemd
+# reads them without a word, rates the service's exposure 2.0 or better, and
+# their commands work when run as systemd would run them (as the unit's user,
+# made from the package's sysusers.d entry, in the directory the instance names,
+# with the unit's umask, environment and standard input): a day's rotation
+# happens, a failing day leaves its error report, and the failure unit's line
+# names the directory and how the run ended.
+source "$(dirname "$0")/../e2e_start.sh"
+note() { echo "units: $*"; }
+
+build=$(dirname "$bin")
+source=$(cd "$(dirname "$0")/../.." && pwd)
+root=$work/root
+cmake --install "$build" --prefix "$root/usr" >"$work/install.out" 2>&1 ||
+  fail "cmake --install failed: $(cat "$work/install.out")"
+units=$root/usr/lib/systemd/system
+for unit in pellix@.service pellix@.timer pellix-failure@.service; do
+  [[ -f $units/$unit ]] || fail "$unit is not installed in lib/systemd/system"
+done
+[[ $(grep '^ExecStart=' "$units/pellix@.service") == "ExecStart=$root/usr/bin/pellix" ]] ||
+  fail "pellix@.service does not start the installed pellix: $(grep ExecStart= "$units/pellix@.service")"
+
+# ---- 1. As systemd reads them ----
+
+if command -v systemd-analyze >/dev/null; then
+  # The man: links must find the installed pages where man-db is present.
+  man=no
+  command -v man >/dev/null && man=yes
+  verify() {
+    MANPATH=$root/usr/share/man systemd-analyze verify --man=$man "$@" >"$work/verify.out" 2>&1 ||
+      fail "systemd-analyze verify $* failed: $(cat "$work/verify.out")"
+    [[ ! -s $work/verify.out ]] || fail "systemd-analyze verify $* says: $(cat "$work/verify.out")"
+  }
+  verify "$units/pellix@.service" "$units/pellix@.timer" "$units/pellix-failure@.service"
+
+  # Each failure drop-in of the examples, where the program it calls is here.
+  for dropin in "$source"/examples/systemd/pellix-failure-*.conf; do
+    needs=$(grep '^ExecStart=' "$dropin" | grep -o '/usr/s\{0,1\}bin/[a-z]*' | sort -u)
+    missing=$(for p in $needs; do [[ -x $p ]] || echo "$p"; done)
+    if [[ -n $missing ]]; then
+      note "skip: $(basename "$dropin") is not verified: $missing is missing"
+      continue
+    fi
+    dropins=$work/dropins/$(basename "$dropin" .conf)
+    mkdir -p "$dropins/pellix-failure@.service.d"
+    cp "$units/pellix-failure@.service" "$dropins/"
+    cp "$dropin" "$dropins/pellix-failure@.service.d/"
+    verify "$dropins/pellix-failure@srv-pellix-lobby.service"
+  done
+
+  systemd-analyze security --offline=yes "$units/pellix@.service" >"$work/security.out" 2>&1 ||
+    fail "systemd-analyze security failed: $(cat "$work/security.out")"
+  exposure=$(sed -n 's/^→ Overall exposure level for [^:]*: \([0-9.]*\) .*/\1/p' "$work/security.out")
+  [[ -n $exposure ]] || fail "systemd-analyze security gave no exposure level: $(cat "$work/security.out")"
+  awk -v e="$exposure" 'BEGIN { exit !(e <= 2.0) }' ||
+    fail "pellix@.service's exposure is $exposure, above 2.0: $(grep '✗' "$work/security.out")"
+  note "pellix@.service's exposure level: $exposure"
+else
+  note "skip: the units are not verified: systemd-analyze is not installed"
+fi
+
+# ---- 2. Their commands, run as systemd would run them ----
+
+if ((EUID != 0)); then
+  note "skip: the units' commands are not run: running them as their user needs root"
+  note "ok"
+  exit 0
+fi
+for tool in systemd-sysusers systemd-escape setpriv python3; do
+  command -v $tool >/dev/null || fail "$tool is not installed"
+done
+
+# The user, as the package's sysusers.d entry makes it, in the scratch root's
+# /etc: its uid need not exist on this machine for setpriv.
+mkdir -p "$root/etc"
+systemd-sysusers --root="$root" >"$work/sysusers.out" 2>&1 ||
+  fail "systemd-sysusers failed: $(cat "$work/sysusers.out")"
+IFS=: read -r _ _ uid gid _ home shell < <(grep '^pellix:' "$root/etc/passwd") ||
+  fail "the sysusers.d entry made no user pellix: $(cat "$root/etc/passwd")"
+((uid > 0 && uid < 1000)) || fail "the user pellix is no system user (uid $uid)"
+
+# $1: a unit file, $2: the instance. Sets unit_user, unit_group, unit_dir,
+# unit_umask, unit_stdin, unit_env (NAME=VALUE words) and unit_argv from its
+# [Service] section, with systemd's specifiers expanded.
+unit_command() {
+  local script
+  script=$(python3 - "$1" "$2" "$(systemd-escape --unescape "$2")" \
+    "$(systemd-escape --unescape --path "$2")" <<'PY'
+import re, shlex, sys
+path, instance, unescaped, directory = sys.argv[1:]
+name = path.rsplit("/", 1)[1]
+prefix, suffix = name.split("@")[0], name.rsplit(".", 1)[1]
+full = f"{prefix}@{instance}.{suffix}"
+specifiers = {"i": instance, "I": unescaped, "f": directory, "n": full,
+              "N": full.rsplit(".", 1)[0], "p": prefix, "%": "%"}
+def expand(word):
+    def one(m):
+        if m.group(1) not in specifiers:
+            sys.exit(f"unit_command: specifier %{m.group(1)} is not known here")
+        return specifiers[m.group(1)]
+    return re.sub(r"%(.)", one, word)
+service, section = {}, None
+for line in open(path).read().replace("\\\n", " ").splitlines():
+    line = line.strip()
+    if not line or line[0] in "#;":
+        continue
+    if line.startswith("["):
+        section = line
+    elif section == "[Service]":
+        key, value = line.split("=", 1)
+        service.setdefault(key, []).append(value)
+def one(key, default):
+    return expand(service.get(key, [default])[-1])
+execs = [v for v in service.get("ExecStart", []) if v]
+if len(execs) != 1 or execs[0][0] in "-+!@:|":
+    sys.exit("unit_command: not one plain ExecStart= line")
+# Words first, then specifiers in each, then $$ (a literal $), as systemd does.
+argv = [expand(w).replace("$$", "$") for w in shlex.split(execs[0])]
+env = [expand(w) for v in service.get("Environment", []) for w in shlex.split(v)]
+q = shlex.quote
+print(f"unit_user={q(one('User', 'root'))} unit_group={q(one('Group', ''))}")
+print(f"unit_dir={q(one('WorkingDirectory', '/'))} unit_umask={q(one('UMask', '0022'))}")
+print(f"unit_stdin={q(one('StandardInput', 'null'))}")
+print("unit_env=(" + " ".join(q(e) for e in env) + ")")
+print("unit_argv=(" + " ".join(q(a) for a in argv) + ")")
+PY
+  ) || fail "cannot read the command of $1"
+  eval "$script"
+}
+
+# $1: a unit file, $2: the instance, then NAME=VALUE words that systemd would add.
+# Runs the unit's command as its user, the environment being systemd's own for a
+# service with User= plus the unit's; standard output to $work/out, standard
+# error to $work/err, the exit status to $work/status.
+run_unit() {
+  local unit=$1 instance=$2
+  shift 2
+  unit_command "$unit" "$instance"
+  [[ $unit_user == pellix && $unit_group == pellix ]] ||
+    fail "$(basename "$unit") runs as $unit_user:$unit_group, not pellix:pellix"
+  [[ $unit_stdin == null ]] || fail "$(basename "$unit")'s standard input is $unit_stdin"
+  local status=0
+  setpriv --reuid="$uid" --regid="$gid" --clear-groups --inh-caps=-all --no-new-privs \
+    env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin HOME="$home" \
+    USER=pellix LOGNAME=pellix SHELL="$shell" "${unit_env[@]}" "$@" \
+    sh -c 'umask "$1" && cd "$2" && shift 2 && exec "$@"' sh "$unit_umask" "$unit_dir" \
+    "${unit_argv[@]}" </dev/null >"$work/out" 2>"$work/err" || status=$?
+  echo "$status" >"$work/status"
+}
+
+# An instance directory whose name has a dash in it, which the instance escapes.
+site=$work/srv/pellix/main-hall
+instance=$(systemd-escape --path "$site")
+mkdir -p "$site/live" "$site/screens"
+printf 'live\r\nscreens\r\nON\r\n' >"$site/pellix.CFG"
+printf 'New this morning.\r\n' >"$site/screens/NEWS.TXT"
+printf 'Gone today.\r\n' >"$site/live/OLD.TXT"
+chown -R "$uid:$gid" "$site"
+
+# 2a. A day's rotation. A run across midnight mixes two days: it is made again.
+for attempt in 1 2; do
+  today=$(date +%m-%d-%Y)
+  printf '%s,12-31-2099,NEWS.TXT,SCREEN1.TXT\r\n01-01-1980,%s,OLD.TXT,OLD.TXT\r\n' \
+    "$today" "$today" >"$site/post.dat"
+  printf 'Gone today.\r\n' >"$site/live/OLD.TXT"
+  rm -f "$site/live/SCREEN1.TXT" "$site/PELLIX.LOG"
+  chown -R "$uid:$gid" "$site"
+  run_unit "$units/pellix@.service" "$instance"
+  [[ $(date +%m-%d-%Y) == "$today" ]] && break
+done
+[[ $unit_dir == "$site" ]] || fail "%f of $instance is $unit_dir, not $site"
+[[ $(cat "$work/status") == 0 ]] ||
+  fail "the day's run ended with status $(cat "$work/status"): $(cat "$work/err")"
+[[ ! -e $site/pellix.err ]] || fail "the day's run failed: $(cat -A "$site/pellix.err")"
+cmp -s "$site/screens/NEWS.TXT" "$site/live/SCREEN1.TXT" ||
+  fail "NEWS.TXT did not go live as SCREEN1.TXT: live/ holds $(ls "$site/live")"
+[[ ! -e $site/live/OLD.TXT ]] || fail "live/OLD.TXT was not deleted"
+log=$(printf '%s\r\n     copy screens\\NEWS.TXT live\\SCREEN1.TXT\r\n     del live\\OLD.TXT\r' "$today")
+[[ $(cat "$site/PELLIX.LOG") == "$log" ]] || fail "PELLIX.LOG is $(cat -A "$site/PELLIX.LOG")"
+grep -q 'working' "$work/out" || fail "the screen text did not go to standard output: $(cat "$work/out")"
+# What the run made is the user's, and the umask keeps it from others.
+for made in PELLIX.LOG live/SCREEN1.TXT; do
+  [[ $(stat -c '%u:%g %a' "$site/$made") == "$uid:$gid 640" ]] ||
+    fail "$made is $(stat -c '%u:%g %a' "$site/$made"), not $uid:$gid 640"
+done
+
+# 2b. A failing day: no schedule file. Its report is written, as the user's.
+rm "$site/post.dat"
+run_unit "$units/pellix@.service" "$instance"
+today=$(date +%m-%d-%Y)
+[[ $(head -n 1 "$site/pellix.err" 2>/dev/null) == "$today     53 "$'\r' ]] ||
+  fail "the failing day's pellix.err is $(cat -A "$site/pellix.err" 2>&1)"
+[[ $(stat -c '%u:%g %a' "$site/pellix.err") == "$uid:$gid 640" ]] ||
+  fail "pellix.err is $(stat -c '%u:%g %a' "$site/pellix.err"), not $uid:$gid 640"
+
+# 2c. The failure unit that OnFailure= starts, with what systemd hands it.
+on_failure=$(sed -n 's/^OnFailure=//p' "$units/pellix@.service")
+[[ $on_failure == 'pellix-failure@%i.service' ]] ||
+  fail "pellix@.service's OnFailure= is '$on_failure', not pellix-failure@%i.service"
+grep -q '^SyslogLevel=err$' "$units/pellix-failure@.service" ||
+  fail "pellix-failure@.service does not write at priority err"
+run_unit "$units/pellix-failure@.service" "$instance" \
+  MONITOR_SERVICE_RESULT=exit-code MONITOR_EXIT_CODE=exited MONITOR_EXIT_STATUS=53 \
+  MONITOR_UNIT="pellix@$instance.service"
+[[ $(cat "$work/status") == 0 && ! -s $work/err ]] ||
+  fail "pellix-failure@.service's command failed: $(cat "$work/err")"
+expected="Pellix failed in $site: exited with status 53 (exit-code); journalctl -u pellix@$instance.service tells more"
+[[ $(cat "$work/out") == "$expected" ]] ||
+  fail "pellix-failure@.service wrote $(cat -A "$work/out"), not one line: $expected"
+
+note "ok"
