@@ -145,7 +145,7 @@ for table in pellix.crontab pellix.cron.d; do
   [[ $minute$hour$day$month$weekday =~ ^[0-9*]+$ ]] || fail "the times of $table's entry are odd"
   [[ $command != *2\>* ]] || fail "$table sends standard error away: $command"
   command=${command//\/usr\/bin\/pellix/$prefix/bin/pellix}
-  command=${command//\/srv\/pellix/$site}
+  command=${command//\/srv\/pellix\/lobby/$site}
   env -i PATH=/usr/bin:/bin HOME="$site" SHELL=/bin/sh timeout 20 sh -c "$command" ||
     fail "the command of $table failed: $command"
   grep -q "Orvelle" "$site/pellix.out" 2>/dev/null || fail "the run of $table left no screen text in pellix.out"
