@@ -12,7 +12,7 @@ bin=${1:-$repo/build/pellix}
 [[ -x $bin ]] || { echo "capture-screen: build pellix first ($bin)" >&2; exit 1; }
 command -v tmux >/dev/null || { echo "capture-screen: tmux is not installed" >&2; exit 1; }
 # The end-to-end tests' start: fail, $bin made absolute, the work directory
-# $work and a tmux server of its own (tmx), both removed at the end.
+# $work and a tmux server of its own with its 80 x 25 pane, both removed at the end.
 set -- "$bin"
 source "$repo/tests/e2e_start.sh"
 
@@ -24,16 +24,8 @@ demo=$work/demo
 # order, so the new title means pellix's last byte is on the screen. The pane then
 # idles (bounded) so that it stays as pellix left it.
 marker="pellix-ended-$$"
-cat >"$work/pane.sh" <<PANE
-cd '$demo' || exit 1
-TERM=xterm-256color '$bin' </dev/tty
-echo \$? >'$work/status'
-printf '\\033]2;%s\\007' '$marker'
-exec sleep 120
-PANE
-
-tmx new-session -d -x 80 -y 25 -s capture "sh '$work/pane.sh'" </dev/null ||
-  fail "tmux could not start a session"
+pane capture "$demo" "TERM=xterm-256color '$bin' </dev/tty" "echo \$? >'$work/status'" \
+  "printf '\\033]2;%s\\007' '$marker'"
 for _ in $(seq 300); do  # up to 30 s
   [[ $(tmx display -p -t capture '#{pane_title}' 2>/dev/null) == "$marker" && -s $work/status ]] &&
     break

@@ -22,12 +22,13 @@ checkout=$work/checkout
 copy_examples "$checkout/examples"
 touch "$checkout/CMakeLists.txt"
 
-as() {  # as root|nobody COMMAND...
-  if [[ $1 == nobody ]]; then
-    shift
+# The user who runs this test, and nobody, which needs root.
+as() {  # as me|nobody COMMAND...
+  local who=$1
+  shift
+  if [[ $who == nobody ]]; then
     setpriv --reuid=65534 --regid=65534 --clear-groups "$@"
   else
-    shift
     "$@"
   fi
 }
@@ -57,15 +58,19 @@ try() {
   [[ -z $changed ]] || fail "$who: $* wrote outside $said: $changed"
 }
 
-try root "$work/tmp-root/pellix-example.*" "$readonly_copy/run-example.sh"
-try nobody "$work/tmp-nobody/pellix-example.*" "$readonly_copy/run-example.sh"
-mkdir -p "$work/given" && chown 65534:65534 "$work/given"
-try nobody "$work/given/demo" "$readonly_copy/run-example.sh" --dir "$work/given/demo"
-# An earlier demo is prepared afresh.
-try nobody "$work/given/demo" "$readonly_copy/run-example.sh" --dir "$work/given/demo"
-try root "$checkout/examples/demo" "$checkout/examples/run-example.sh"
-# A checkout that nobody may not write is treated as a read-only copy.
-try nobody "$work/tmp-nobody/pellix-example.*" "$checkout/examples/run-example.sh"
+try me "$work/tmp-me/pellix-example.*" "$readonly_copy/run-example.sh"
+try me "$checkout/examples/demo" "$checkout/examples/run-example.sh"
+if ((EUID == 0)); then
+  try nobody "$work/tmp-nobody/pellix-example.*" "$readonly_copy/run-example.sh"
+  mkdir -p "$work/given" && chown 65534:65534 "$work/given"
+  try nobody "$work/given/demo" "$readonly_copy/run-example.sh" --dir "$work/given/demo"
+  # An earlier demo is prepared afresh.
+  try nobody "$work/given/demo" "$readonly_copy/run-example.sh" --dir "$work/given/demo"
+  # A checkout that nobody may not write is treated as a read-only copy.
+  try nobody "$work/tmp-nobody/pellix-example.*" "$checkout/examples/run-example.sh"
+else
+  skip_case "the runs as nobody: they need root"
+fi
 
 # A directory that holds something else is refused, and left as it was.
 mkdir -p "$work/taken"

@@ -6,14 +6,11 @@
 # pellix-command (and through nothing else), and the example crontab lines.
 # The .deb is checked by package.sh, the units' commands by units.sh.
 source "$(dirname "$0")/../e2e_start.sh"
-note() { echo "install: $*"; }
 
 build=$(dirname "$bin")
 source=$(cd "$(dirname "$0")/../.." && pwd)
 [[ -f $build/CMakeCache.txt ]] || fail "$build is not a build directory"
 root=$work
-
-today=$(date +%m-%d-%Y)
 
 # The files every installation holds, relative to the prefix, sorted.
 expected_files() {
@@ -165,7 +162,7 @@ if command -v groff >/dev/null; then
     [[ -z $warnings ]] || fail "$(basename "$page") has roff warnings: $warnings"
   done
 else
-  note "skip: the manual pages are not formatted: groff is not installed"
+  skip_case "the manual pages' formatting: groff is not installed"
 fi
 
-note "ok"
+echo "install: ok"

@@ -7,17 +7,13 @@
 # maintainer scripts making the user pellix (with systemd-sysusers, and with
 # useradd where that is missing) into a scratch root, again on an upgrade; and
 # lintian, which finds nothing. Skipped where dpkg-deb is missing; without
-# lintian, the rest is checked.
+# lintian or root, the rest is checked and the test ends as skipped.
 source "$(dirname "$0")/../e2e_start.sh"
-note() { echo "package: $*"; }
 
 build=$(dirname "$bin")
 source=$(cd "$(dirname "$0")/../.." && pwd)
 [[ -f $build/CPackConfig.cmake ]] || fail "$build is not a build directory"
-command -v dpkg-deb >/dev/null || {
-  note "skip: no .deb is built: dpkg-deb is not installed"
-  exit 0
-}
+command -v dpkg-deb >/dev/null || skip "no .deb is built: dpkg-deb is not installed"
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 version=$(cache CMAKE_PROJECT_VERSION)
 [[ -n $version ]] || fail "the build's cache names no project version"
@@ -112,7 +108,7 @@ check_scripts() {
   local scratch=$1 path=$2 what=$3
   mkdir -p "$scratch/etc"
   cp -R "$unpacked/usr" "$scratch/"
-  touch "$scratch/etc/passwd" "$scratch/etc/group" "$scratch/etc/shadow" "$scratch/etc/gshadow"
+  touch "$scratch"/etc/{passwd,group,shadow,gshadow}
   local step
   for step in "configure" "configure $version" "remove" "purge"; do
     local script=postinst
@@ -131,7 +127,7 @@ if ((EUID == 0)); then
   if command -v systemd-sysusers >/dev/null; then
     check_scripts "$work/scratch-sysusers" "$PATH" "with systemd-sysusers"
   else
-    note "skip: the postinst is not run with systemd-sysusers: it is not installed"
+    skip_case "the postinst with systemd-sysusers: it is not installed"
   fi
   # Where systemd is missing: a PATH with the shell, grep and useradd only.
   mkdir -p "$work/plain-bin"
@@ -140,22 +136,21 @@ if ((EUID == 0)); then
   done
   check_scripts "$work/scratch-useradd" "$work/plain-bin" "with useradd"
 else
-  note "skip: the maintainer scripts are not run: making a user needs root"
+  skip_case "the maintainer scripts: making a user needs root"
 fi
 
 # ---- lintian ----
 
-if ! command -v lintian >/dev/null; then
-  note "skip: lintian is not installed; everything else passed"
-  exit 0
-fi
-# Any tag at all, information and pedantic ones included, fails: what is
-# accepted is overridden, with the reason, in dist/debian/lintian-overrides.
-status=0
-lintian -EvIL +pedantic --fail-on error,warning,info,pedantic "$deb" >"$work/lintian.out" 2>&1 ||
-  status=$?
-if grep -E '^[EWIPX]: ' "$work/lintian.out" >"$work/tags" || ((status != 0)); then
-  fail "lintian finds (status $status): $(cat "$work/lintian.out")"
+command -v lintian >/dev/null || skip_case "lintian: it is not installed"
+if command -v lintian >/dev/null; then
+  # Any tag at all, information and pedantic ones included, fails: what is
+  # accepted is overridden, with the reason, in dist/debian/lintian-overrides.
+  status=0
+  lintian -EvIL +pedantic --fail-on error,warning,info,pedantic "$deb" >"$work/lintian.out" 2>&1 ||
+    status=$?
+  if grep -E '^[EWIPX]: ' "$work/lintian.out" >"$work/tags" || ((status != 0)); then
+    fail "lintian finds (status $status): $(cat "$work/lintian.out")"
+  fi
 fi
 
-note "ok"
+echo "package: ok"

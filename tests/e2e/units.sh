@@ -7,7 +7,6 @@
 # happens, a failing day leaves its error report, and the failure unit's line
 # names the directory and how the run ended.
 source "$(dirname "$0")/../e2e_start.sh"
-note() { echo "units: $*"; }
 
 build=$(dirname "$bin")
 source=$(cd "$(dirname "$0")/../.." && pwd)
@@ -34,19 +33,24 @@ if command -v systemd-analyze >/dev/null; then
   }
   verify "$units/pellix@.service" "$units/pellix@.timer" "$units/pellix-failure@.service"
 
-  # Each failure drop-in of the examples, where the program it calls is here.
+  # Each failure drop-in of the examples; a program it starts that this machine
+  # lacks is the one thing systemd may say.
   for dropin in "$source"/examples/systemd/pellix-failure-*.conf; do
-    needs=$(grep '^ExecStart=' "$dropin" | grep -o '/usr/s\{0,1\}bin/[a-z]*' | sort -u)
-    missing=$(for p in $needs; do [[ -x $p ]] || echo "$p"; done)
-    if [[ -n $missing ]]; then
-      note "skip: $(basename "$dropin") is not verified: $missing is missing"
-      continue
-    fi
     dropins=$work/dropins/$(basename "$dropin" .conf)
     mkdir -p "$dropins/pellix-failure@.service.d"
     cp "$units/pellix-failure@.service" "$dropins/"
     cp "$dropin" "$dropins/pellix-failure@.service.d/"
-    verify "$dropins/pellix-failure@srv-pellix-lobby.service"
+    program=$(sed -n 's/^ExecStart=\([^ ]\{1,\}\).*/\1/p' "$dropin")
+    [[ -n $program ]] || fail "$(basename "$dropin") starts no program"
+    lacking=
+    [[ -x $program ]] || lacking=$program
+    MANPATH=$root/usr/share/man systemd-analyze verify --man=$man \
+      "$dropins/pellix-failure@srv-pellix-lobby.service" >"$work/verify.out" 2>&1 ||
+      [[ -n $lacking ]] || fail "systemd-analyze verify $(basename "$dropin") failed: $(cat "$work/verify.out")"
+    said=$(grep -v -F "Command $lacking is not executable" "$work/verify.out")
+    [[ -z $lacking ]] || grep -q -F "Command $lacking is not executable" "$work/verify.out" ||
+      fail "systemd-analyze verify did not find $lacking missing: $(cat "$work/verify.out")"
+    [[ -z $said ]] || fail "systemd-analyze verify $(basename "$dropin") says: $said"
   done
 
   systemd-analyze security --offline=yes "$units/pellix@.service" >"$work/security.out" 2>&1 ||
@@ -55,16 +59,15 @@ if command -v systemd-analyze >/dev/null; then
   [[ -n $exposure ]] || fail "systemd-analyze security gave no exposure level: $(cat "$work/security.out")"
   awk -v e="$exposure" 'BEGIN { exit !(e <= 2.0) }' ||
     fail "pellix@.service's exposure is $exposure, above 2.0: $(grep '✗' "$work/security.out")"
-  note "pellix@.service's exposure level: $exposure"
+  echo "units: pellix@.service's exposure level: $exposure"
 else
-  note "skip: the units are not verified: systemd-analyze is not installed"
+  skip_case "the units as systemd reads them: systemd-analyze is not installed"
 fi
 
 # ---- 2. Their commands, run as systemd would run them ----
 
 if ((EUID != 0)); then
-  note "skip: the units' commands are not run: running them as their user needs root"
-  note "ok"
+  skip_case "the units' commands: running them as their user needs root"
   exit 0
 fi
 for tool in systemd-sysusers systemd-escape setpriv python3; do
@@ -153,9 +156,8 @@ run_unit() {
 site=$work/srv/pellix/main-hall
 instance=$(systemd-escape --path "$site")
 mkdir -p "$site/live" "$site/screens"
-printf 'live\r\nscreens\r\nON\r\n' >"$site/pellix.CFG"
-printf 'New this morning.\r\n' >"$site/screens/NEWS.TXT"
-printf 'Gone today.\r\n' >"$site/live/OLD.TXT"
+crlf live screens ON >"$site/pellix.CFG"
+crlf "New this morning." >"$site/screens/NEWS.TXT"
 chown -R "$uid:$gid" "$site"
 
 # 2a. A day's rotation. A run across midnight mixes two days: it is made again.
@@ -163,7 +165,7 @@ for attempt in 1 2; do
   today=$(date +%m-%d-%Y)
   printf '%s,12-31-2099,NEWS.TXT,SCREEN1.TXT\r\n01-01-1980,%s,OLD.TXT,OLD.TXT\r\n' \
     "$today" "$today" >"$site/post.dat"
-  printf 'Gone today.\r\n' >"$site/live/OLD.TXT"
+  crlf "Gone today." >"$site/live/OLD.TXT"
   rm -f "$site/live/SCREEN1.TXT" "$site/PELLIX.LOG"
   chown -R "$uid:$gid" "$site"
   run_unit "$units/pellix@.service" "$instance"
@@ -209,4 +211,4 @@ expected="Pellix failed in $site: exited with status 53 (exit-code); journalctl 
 [[ $(cat "$work/out") == "$expected" ]] ||
   fail "pellix-failure@.service wrote $(cat -A "$work/out"), not one line: $expected"
 
-note "ok"
+echo "units: ok"
