@@ -43,9 +43,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples DESTINATION ${CMAKE_INSTALL_DOC
 # The units and the system user, where systemd looks under the prefix (it reads
 # /usr/local/lib/systemd/system as well as /usr/lib/systemd/system).
 set(PELLIX_SYSTEMD_UNIT_DIR lib/systemd/system CACHE STRING
-  "Where the systemd units go, relative to the prefix")
+  "Where the systemd units go, relative to the prefix or absolute")
 set(PELLIX_SYSUSERS_DIR lib/sysusers.d CACHE STRING
-  "Where the sysusers.d entry of the user pellix goes, relative to the prefix")
+  "Where the sysusers.d entry of the user pellix goes, relative to the prefix or absolute")
 install(FILES ${PROJECT_SOURCE_DIR}/dist/sysusers.conf DESTINATION ${PELLIX_SYSUSERS_DIR}
   RENAME pellix.conf)
 # The service names the installed pellix, whose prefix is known only when

@@ -5,8 +5,11 @@ set(PELLIX_BINDIR "${CMAKE_INSTALL_PREFIX}/bin")
 string(MD5 pellix_destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(pellix_staged "${pellix_units_staging}/${pellix_destination}")
 configure_file("${pellix_dist}/pellix@.service.in" "${pellix_staged}/pellix@.service" @ONLY)
+if(NOT IS_ABSOLUTE "${pellix_unit_dir}")
+  set(pellix_unit_dir "${CMAKE_INSTALL_PREFIX}/${pellix_unit_dir}")
+endif()
 file(INSTALL
   "${pellix_staged}/pellix@.service"
   "${pellix_dist}/pellix@.timer"
   "${pellix_dist}/pellix-failure@.service"
-  DESTINATION "${CMAKE_INSTALL_PREFIX}/${pellix_unit_dir}")
+  DESTINATION "${pellix_unit_dir}")

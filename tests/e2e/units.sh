@@ -188,6 +188,7 @@ for made in PELLIX.LOG live/SCREEN1.TXT; do
 done
 
 # 2b. A failing day: no schedule file. Its report is written, as the user's.
+# What OnFailure= and the journal see of it is in $work/status and $work/err.
 rm "$site/post.dat"
 run_unit "$units/pellix@.service" "$instance"
 today=$(date +%m-%d-%Y)
