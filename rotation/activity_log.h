@@ -1,6 +1,7 @@
 #pragma once
 // The activity log: one dated account per run appended to "PELLIX.LOG" on file
-// number 3, written only when the log switch is "ON".
+// number 3, written only when the log switch is "ON"; each line reaches the
+// system as soon as it is written.
 #include "rotation/run_context.h"
 
 namespace pellix {

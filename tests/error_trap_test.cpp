@@ -164,16 +164,23 @@ TEST_F(ErrorTrapTest, FatalReportWhenOutputIsRedirectedHasNoPrompt) {
   EXPECT_EQ(sim.console.standard_output.substr(0, 10), "   Orvelle");
 }
 
-// The disk fills when the end writes out the log: one fatal report, then the end
-// goes on.
+// The platform fails the log's close when the end closes the files: one fatal
+// report, then the end goes on (the refused handle stays with the platform). The
+// date line was written out when it was written.
 TEST_F(ErrorTrapTest, FailureWhileTheEndClosesTheFiles) {
   settings();
-  sim.files.set_capacity('C', 21 + 37 + 5);  // the settings file, the report, not the log
-  run_once();
+  sim.files.add_file("C:\\PELLIX.LOG", "");
+  sim.files.fail_path("C:\\PELLIX.LOG", sim::Fault::critical_error(host::critical::not_ready),
+                      sim::Call::close);
+  sim.process.set_memory(0x9800, 0x9000);
+  auto m = sim.machine();
+  EXPECT_EQ(run(m), 0);
+  EXPECT_TRUE(sim.process.replaced_vectors().empty());
+  EXPECT_TRUE(sim.process.break_on());
   EXPECT_EQ(report().size(), 37u);
   EXPECT_EQ(sim.console.console_output,
-            "Disk full" + kPlacePieces + "0190Hit any key to return to system");
-  EXPECT_EQ(sim.files.file_bytes("C:\\PELLIX.LOG").size(), 5u);
+            "Disk not ready" + kPlacePieces + "0190Hit any key to return to system");
+  EXPECT_EQ(log(), kDate + "\r\n");
 }
 
 TEST_F(ErrorTrapTest, PauseKeyHoldsTheRunUntilAnOrdinaryKey) {

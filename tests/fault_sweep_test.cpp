@@ -367,7 +367,7 @@ struct Scenario {
   const char* name;
   std::function<void(sim::SimMachine&)> set_up;
   ErrorCode fails_with = 0;  // the fault-free run's failure, or 0
-  int log_write_outs = 0;    // the fault-free run's writes of the log
+  int log_write_outs = 0;    // the fault-free run's writes of the log: one a line
 };
 
 void common(sim::SimMachine& sim, const std::string& log_switch) {
@@ -380,9 +380,10 @@ void common(sim::SimMachine& sim, const std::string& log_switch) {
 
 const std::string kEarlier = "12-21-2026\r\n     No changes today.\r\n";
 
-// Log on, six of seven records due, one with both dates: seven commands. The account is
-// longer than a file buffer, so the log is written out during the pass too, and
-// the earlier accounts fill more than the stretch an opening for appending reads.
+// Log on, six of seven records due, one with both dates: seven commands. Each line
+// of the account is written out as it is written: the date line and six entry
+// lines. The earlier accounts fill more than the stretch an opening for appending
+// reads.
 const Scenario kLogOn{
     "log on, records due",
     [](sim::SimMachine& sim) {
@@ -396,7 +397,7 @@ const Scenario kLogOn{
                                              record(kDate, kOther, long_name('I'), long_name('J')) +
                                              record(kDate, kOther, long_name('K'), long_name('L')));
     },
-    0, 2};
+    0, 7};
 const Scenario kLogOff{"log off", [](sim::SimMachine& sim) {
                          common(sim, "off");
                          sim.files.add_file("C:\\POST.DAT",
@@ -424,7 +425,7 @@ const Scenario kCutRecord{"schedule ends inside a record",
                                                record(kDate, kOther, "A.SCR", "B.SCR") + kDate +
                                                    "," + kOther + ",C.SCR\r\n");
                           },
-                          62, 1};
+                          62, 2};
 
 // ---- What a run leaves ----
 
@@ -885,6 +886,11 @@ void sweep(const Scenario& s) {
   for (const FileCall& c : b.files) write_outs += c.on_log && c.kind == Call::write && c.count > 0;
   ASSERT_EQ(write_outs, s.log_write_outs);
   for (const ProcessCallSeen& c : b.processes) {
+    // A command starts only when every line written to the log is on the disk: a
+    // run killed while it runs leaves the account of every earlier command.
+    if (c.kind == ProcessCall::execute) {
+      ASSERT_EQ(show(c.at.log_file), show(c.at.log)) << "log bytes wait in the buffer at " << c.line;
+    }
     if (c.kind != ProcessCall::resize) continue;
     ASSERT_EQ(c.nth <= 2, c.at.phase == Phase::starting)
         << "two resizes at the start, then two a command: " << c.line;

@@ -277,6 +277,11 @@ void FileTable::end_statement(FileRecord& file) {
   if (file.character_device) write_out(file);
 }
 
+void FileTable::write_out(int number) {
+  FileRecord* file = find(number);
+  if (file != nullptr && writes(*file) && !file->character_device) write_out(*file);
+}
+
 void FileTable::write_out(FileRecord& file) {
   if (file.cut_pending) {
     file.cut_pending = false;

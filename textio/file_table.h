@@ -88,6 +88,11 @@ class FileTable {
   void end_of_line(FileRecord& file);
   // Ends the file's output statement: a character device is written out.
   void end_statement(FileRecord& file);
+  // Hands the bytes waiting in the buffer of the disk file under `number` to the
+  // platform now, by the same write-out as a full buffer (the same calls and
+  // failure codes). A number that holds no file open for writing or appending is
+  // passed over.
+  void write_out(int number);
 
  private:
   bool refill(FileRecord& file);

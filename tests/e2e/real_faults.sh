@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Real faults met by the built pellix in temporary directories: a disk that fills
-# while the activity log is written out, and a read-only disk for the error report
+# while a line of the activity log is written out, and a read-only disk for the error report
 # (tmpfs mounts in a private mount namespace, as root), a settings file that is a
 # directory, a schedule that is a character device, and an interpreter that cannot
 # be executed. Each run ends with status 0, and its report, fatal report, screen
@@ -86,10 +86,11 @@ in_tmpfs() {
 fill='dd if=/dev/zero of=filler bs=$page 2>/dev/null || true; [[ $(stat -f -c %a .) == 0 ]]'
 
 if [[ $private_mounts == yes ]]; then
-  # 1. The disk fills while the log's account is written out at its close: the
-  # log's last page has room for 20 bytes, the disk for nothing more. The write-out
-  # stores those 20 bytes, so the disk is full: 61, through the error trap. The
-  # old report's page is freed when the report is cut, so the new one fits.
+  # 1. The disk fills while the log's account is written out: the log's last page
+  # has room for 20 bytes, the disk for nothing more. The date line fits; the
+  # closing line's write-out stores the 8 bytes left, so the disk is full: 61,
+  # through the error trap. The old report's page is freed when the report is cut,
+  # so the new one fits.
   old_log $((page - 20))
   dir=$root/full
   in_tmpfs "$dir" "
@@ -104,9 +105,10 @@ if [[ $private_mounts == yes ]]; then
   same "full disk" "$dir.result/out" "$working$not_due_echo"
 
   # 2. The same disk, but the log's last page is full and there is no old report
-  # to make room: the write-out stores nothing (61), the report file is created
-  # and cannot take its line either. The fatal report shows the trap's failure;
-  # with output redirected no prompt waits. The old log lines stay whole.
+  # to make room: the date line's write-out stores nothing (61), before the
+  # schedule is read, the report file is created and cannot take its line either.
+  # The fatal report shows the trap's failure; with output redirected no prompt
+  # waits. The old log lines stay whole.
   old_log "$page"
   dir=$root/full-trap
   in_tmpfs "$dir" "
@@ -117,7 +119,7 @@ if [[ $private_mounts == yes ]]; then
   same "full disk in the trap" "$dir.result/PELLIX.LOG" "$old"
   same "full disk in the trap" "$dir.result/pellix.err" ""
   same "full disk in the trap" "$dir.result/out" \
-    "$working$not_due_echo"$'\r\n'"Disk full${place}0170"$'\r\n'
+    "$working"$'\r\n'"Disk full${place}0170"$'\r\n'
 
   # 3. A read-only disk: the schedule is missing (53), and the error report
   # cannot be opened for writing there: a write-protected disk, 70, shown by the
