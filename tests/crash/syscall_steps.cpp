@@ -1,0 +1,259 @@
+#include "tests/crash/syscall_steps.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sys/syscall.h>
+
+#include <cstring>
+#include <optional>
+#include <set>
+
+#include "tests/support/forked_child.h"
+
+extern char** environ;
+
+namespace pellix::testing {
+
+namespace {
+
+constexpr int kSetUpFailed = 127;
+// A run that makes this many calls has lost its way: everything is killed.
+constexpr uint64_t kRunaway = 2'000'000;
+
+std::vector<std::string> environment_for(const StepOptions& options) {
+  std::vector<std::string> entries;
+  const auto replaced = [&](const std::string& entry) {
+    const std::string name = entry.substr(0, entry.find('='));
+    for (const std::string& gone : options.unset) {
+      if (gone == name) return true;
+    }
+    for (const std::string& added : options.environment) {
+      if (added.substr(0, added.find('=')) == name) return true;
+    }
+    return false;
+  };
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!replaced(*e)) entries.emplace_back(*e);
+  }
+  entries.insert(entries.end(), options.environment.begin(), options.environment.end());
+  // LeakSanitizer stops a program's threads through ptrace at its end, which a
+  // program already traced cannot allow: a sanitizer build looks for leaks in
+  // the runs that are not stepped.
+  for (std::string& entry : entries) {
+    if (entry.starts_with("ASAN_OPTIONS=")) entry += ":detect_leaks=0";
+  }
+  return entries;
+}
+
+[[noreturn]] void start_traced(const std::string& program, const std::vector<std::string>& arguments,
+                               const StepOptions& options) {
+  std::vector<std::string> strings = environment_for(options);
+  std::vector<char*> envp;
+  for (std::string& s : strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args{program};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& s : args) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  const int null = open("/dev/null", O_RDWR);
+  if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0)
+    _exit(kSetUpFailed);
+  if (options.hide_descriptors && !hide_own_descriptors()) _exit(kSetUpFailed);
+  if (options.as_nobody && !become_nobody()) _exit(kSetUpFailed);
+  if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(kSetUpFailed);
+  if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kSetUpFailed);
+  raise(SIGSTOP);
+  execve(program.c_str(), argv.data(), envp.data());
+  _exit(kSetUpFailed);
+}
+
+// Calls that only look, or change the calling process alone.
+bool quiet(const __ptrace_syscall_info& info) {
+  const auto flags = [&](int argument) { return static_cast<long>(info.entry.args[argument]); };
+  const long making = O_CREAT | O_TRUNC | O_TMPFILE;
+  switch (info.entry.nr) {
+    case SYS_open:
+      return (flags(1) & making) == 0;
+    case SYS_openat:
+      return (flags(2) & making) == 0;
+    case SYS_read:
+    case SYS_pread64:
+    case SYS_readv:
+    case SYS_close:
+    case SYS_stat:
+    case SYS_fstat:
+    case SYS_lstat:
+    case SYS_newfstatat:
+    case SYS_statx:
+    case SYS_statfs:
+    case SYS_fstatfs:
+    case SYS_lseek:
+    case SYS_mmap:
+    case SYS_mprotect:
+    case SYS_munmap:
+    case SYS_mremap:
+    case SYS_madvise:
+    case SYS_brk:
+    case SYS_rt_sigaction:
+    case SYS_rt_sigprocmask:
+    case SYS_sigaltstack:
+    case SYS_access:
+    case SYS_faccessat:
+    case SYS_faccessat2:
+    case SYS_getdents64:
+    case SYS_readlink:
+    case SYS_readlinkat:
+    case SYS_getcwd:
+    case SYS_getpid:
+    case SYS_getppid:
+    case SYS_gettid:
+    case SYS_getuid:
+    case SYS_geteuid:
+    case SYS_getgid:
+    case SYS_getegid:
+    case SYS_arch_prctl:
+    case SYS_set_tid_address:
+    case SYS_set_robust_list:
+    case SYS_rseq:
+    case SYS_prlimit64:
+    case SYS_getrandom:
+    case SYS_futex:
+    case SYS_uname:
+    case SYS_sysinfo:
+    case SYS_clock_gettime:
+    case SYS_poll:
+    case SYS_ppoll:
+    case SYS_dup:
+    case SYS_dup2:
+    case SYS_dup3:
+    case SYS_pipe2:
+    case SYS_fcntl:
+    case SYS_flock:
+    case SYS_ioctl:
+    case SYS_sched_getaffinity:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The call a process is entering, if it is stopped at the entry of one.
+std::optional<__ptrace_syscall_info> entry_of(pid_t pid) {
+  __ptrace_syscall_info info{};
+  const long size = ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info);
+  if (size <= 0 || info.op != PTRACE_SYSCALL_INFO_ENTRY) return std::nullopt;
+  return info;
+}
+
+}  // namespace
+
+std::vector<uint64_t> kill_points(const StepRun& whole) {
+  std::vector<uint64_t> points;
+  for (uint64_t n = 1; n <= whole.calls; ++n) {
+    if (n == 1 || whole.changes[n - 2]) points.push_back(n);
+  }
+  return points;
+}
+
+StepRun run_stepped(const std::string& program, const std::vector<std::string>& arguments,
+                    const StepOptions& options) {
+  StepRun run;
+  const pid_t top = fork();
+  if (top < 0) return run;
+  if (top == 0) start_traced(program, arguments, options);
+
+  int wstatus = 0;
+  if (waitpid(top, &wstatus, 0) != top || !WIFSTOPPED(wstatus)) {
+    if (WIFEXITED(wstatus) && WEXITSTATUS(wstatus) != kSetUpFailed) run.status = WEXITSTATUS(wstatus);
+    return run;
+  }
+  const long traced = PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK |
+                      PTRACE_O_TRACECLONE | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL;
+  if (ptrace(PTRACE_SETOPTIONS, top, nullptr, traced) != 0) {
+    kill(top, SIGKILL);
+    waitpid(top, &wstatus, 0);
+    return run;
+  }
+  run.traced = true;
+
+  std::set<pid_t> alive{top};
+  std::set<pid_t> first_stop_owed;  // new processes whose initial SIGSTOP is still to come
+  std::set<pid_t> first_stop_seen;  // that stop came before the event that names them
+  bool counting = false;            // from the program's own exec on
+  const auto resume = [](pid_t pid, int signal) {
+    ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
+  };
+  const auto kill_now = [&](pid_t at) {
+    run.killed = true;
+    run.killed_at = static_cast<long>(run.calls);
+    run.killed_in_child = at != top;
+    if (options.whom == KillWhom::everything) {
+      for (const pid_t pid : alive) kill(pid, SIGKILL);
+      return;
+    }
+    kill(top, SIGKILL);
+    if (at != top) resume(at, 0);
+  };
+  resume(top, 0);
+
+  while (!alive.empty()) {
+    const pid_t pid = waitpid(-1, &wstatus, __WALL);
+    if (pid < 0) break;
+    if (WIFEXITED(wstatus) || WIFSIGNALED(wstatus)) {
+      alive.erase(pid);
+      if (pid == top) {
+        if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+      } else if (!run.killed) {
+        ++run.ended;
+      }
+      continue;
+    }
+    if (!WIFSTOPPED(wstatus)) continue;
+    const bool known = alive.count(pid) != 0;
+    alive.insert(pid);
+    const int signal = WSTOPSIG(wstatus);
+    const int event = wstatus >> 16;
+    if (signal == (SIGTRAP | 0x80)) {
+      const auto entry = counting && !run.killed ? entry_of(pid) : std::nullopt;
+      if (entry) {
+        ++run.calls;
+        run.changes.push_back(!quiet(*entry));
+        if (run.calls == options.kill_before || run.calls >= kRunaway) {
+          kill_now(pid);
+          continue;
+        }
+      }
+      resume(pid, 0);
+    } else if (signal == SIGTRAP && event != 0) {
+      if (event == PTRACE_EVENT_FORK || event == PTRACE_EVENT_VFORK ||
+          event == PTRACE_EVENT_CLONE) {
+        unsigned long child = 0;
+        ptrace(PTRACE_GETEVENTMSG, pid, nullptr, &child);
+        const pid_t started = static_cast<pid_t>(child);
+        if (!run.killed) ++run.started;
+        alive.insert(started);
+        if (!first_stop_seen.erase(started)) first_stop_owed.insert(started);
+      } else if (event == PTRACE_EVENT_EXEC && pid == top) {
+        counting = true;
+      }
+      resume(pid, 0);
+    } else if (signal == SIGSTOP && first_stop_owed.erase(pid)) {
+      resume(pid, 0);  // a new process's first stop, after the event that names it
+    } else if (signal == SIGSTOP && !known) {
+      first_stop_seen.insert(pid);  // the same, before the event
+      resume(pid, 0);
+    } else {
+      resume(pid, signal);
+    }
+  }
+  // Whatever is left (a child of a killed program that outlived it) is not ours.
+  return run;
+}
+
+}  // namespace pellix::testing

@@ -1,0 +1,55 @@
+#pragma once
+// Runs a built program step by step under ptrace and kills it with SIGKILL just
+// before its Nth system call, counted over the program and every process it
+// starts. Between two system calls a process changes nothing outside itself, so
+// a kill before each call in turn meets every state the disk can be left in by
+// an end that gives no warning (SIGKILL, the OOM killer, a watchdog). No tool
+// and no hook in the program is needed: the test is the tracer.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pellix::testing {
+
+enum class KillWhom {
+  everything,  // the program and the processes it started, as a service manager does
+  program,     // the program alone, as the OOM killer does; its children go on
+};
+
+struct StepOptions {
+  std::string directory = {};                 // the working directory
+  std::vector<std::string> environment = {};  // NAME=VALUE entries added or replacing
+  std::vector<std::string> unset = {};        // names taken out
+  uint64_t kill_before = 0;               // the call before which the kill comes; 0: none
+  KillWhom whom = KillWhom::everything;
+  bool as_nobody = false;                 // run as user and group nobody (the caller is root)
+  bool hide_descriptors = false;          // hide its /proc/PID/fd (see forked_child.h)
+};
+
+struct StepRun {
+  bool traced = false;     // false: ptrace or the set-up was refused here
+  uint64_t calls = 0;      // system calls entered, all processes together
+  bool killed = false;     // the kill came
+  long killed_at = -1;     // the number of the call the kill came before
+  bool killed_in_child = false;  // that call was one of a started process's
+  int status = -1;         // the program's exit status; -1 when it did not exit
+  int started = 0;         // processes the program started before the kill
+  int ended = 0;           // of those, the ones that had ended before the kill
+  // For each call from the first (index 0), whether it may change anything
+  // outside its process: a write, a file made, renamed, linked or removed, a
+  // process started. A kill after a call that changes nothing leaves what a kill
+  // before it leaves.
+  std::vector<bool> changes;
+};
+
+// The calls before which a kill can leave a state that no earlier kill left: the
+// first, and each that follows a call that changes something.
+std::vector<uint64_t> kill_points(const StepRun& whole);
+
+// Runs `program` with `arguments`, standard input and output /dev/null.
+StepRun run_stepped(const std::string& program, const std::vector<std::string>& arguments,
+                    const StepOptions& options);
+
+}  // namespace pellix::testing
