@@ -1,13 +1,15 @@
-// The fault-injection sweep over whole runs on the simulated machine. Each
+// The fault-injection sweeps over whole runs on the simulated machine. Each
 // representative run is first made without faults, noting every platform call it
 // makes together with where the run stood at that call (starting, armed, inside the
 // error trap, ending), its failure place and the activity log as written so far.
 // Then the run is made again once for every call and every fault that call can
 // meet, with that one call failing, and each such run must end as its failure
 // decides: one report of the right kind and code, every log line written before the
-// fault kept, nothing of the machine left taken, and no loop spinning.
+// fault kept, nothing of the machine left taken, and no loop spinning. The second
+// sweep makes the fault stay: that call and every later one of its class fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -337,7 +339,8 @@ class WatchedConsole final : public host::Console {
 
 // One whole run on `sim` through the watched services; false when it spun.
 bool watched_run(sim::SimMachine& sim, Watch& watch,
-                 const std::function<void(RunContext&)>& before = {}) {
+                 const std::function<void(RunContext&)>& before = {},
+                 const std::function<void(RunContext&)>& after = {}) {
   WatchedFiles files(sim.files, watch);
   WatchedProcess process(sim.process, watch);
   WatchedConsole console(sim.console, watch);
@@ -349,6 +352,7 @@ bool watched_run(sim::SimMachine& sim, Watch& watch,
   } catch (const Spin&) {
     return false;
   }
+  if (after) after(context);
   return true;
 }
 
@@ -937,6 +941,207 @@ void sweep(const Scenario& s) {
       tally.known, ms);
   for (const auto& [f, n] : tally.runs) std::printf(" %s %d,", class_name(f), n);
   std::printf("\n");
+}
+
+// ---- Faults that stay ----
+//
+// The same runs with a fault that does not go away: from one call on, every call
+// of its class fails (a disk that has died, a directory taken away). The first
+// failing call is the one the single fault hits, so the run's first failure is
+// the one the sweep above expects; after it the trap's and the end's own calls
+// of that class fail too, each one shown by the fatal report. Every run must end,
+// leave no file open in the file table and the machine given back, and keep
+// every byte the log had been given before the fault.
+
+struct CallClass {
+  const char* name;
+  std::vector<Call> calls;
+};
+
+const std::vector<CallClass> kCallClasses{
+    {"reads", {Call::read}},
+    {"writes", {Call::write}},
+    {"opens and creates", {Call::open, Call::create}},
+    {"closes", {Call::close}},
+    {"seeks", {Call::seek}},
+    {"device information", {Call::device_info, Call::set_device_info, Call::input_ready}},
+    {"current directory", {Call::current_directory}},
+};
+
+bool in_class(const CallClass& k, Call call) {
+  return std::find(k.calls.begin(), k.calls.end(), call) != k.calls.end();
+}
+
+// The fatal report's line: its text, "in line ... at address", the place.
+bool is_fatal_line(const std::string& text) {
+  const std::string middle = " in line No line number in module PELLIX10 at address 1A2F:";
+  const size_t at = text.find(middle);
+  if (at == std::string::npos || text.size() != at + middle.size() + 4) return false;
+  for (const auto& [code, known] : kTexts) {
+    if (text.compare(0, at, known) == 0) return true;
+  }
+  return false;
+}
+
+// The fatal reports of a run: on the console each ends where the next begins, and
+// the prompt follows; redirected, each is a line between line ends.
+std::vector<std::string> fatal_lines(std::string console, bool redirected, bool& rest_ok) {
+  std::vector<std::string> lines;
+  rest_ok = true;
+  if (redirected) {
+    size_t at = 0;
+    while (at < console.size()) {
+      if (console.compare(at, 2, "\r\n") != 0) break;
+      const size_t end = console.find("\r\n", at + 2);
+      if (end == std::string::npos) break;
+      lines.push_back(console.substr(at + 2, end - at - 2));
+      at = end + 2;
+    }
+    rest_ok = at == console.size();
+    return lines;
+  }
+  if (console.empty()) return lines;
+  if (!console.ends_with(kPrompt)) {
+    rest_ok = false;
+    return lines;
+  }
+  console.resize(console.size() - kPrompt.size());
+  // Each report ends with its place, four hexadecimal digits after "1A2F:".
+  for (size_t at; (at = console.find("1A2F:")) != std::string::npos;) {
+    lines.push_back(console.substr(0, at + 9));
+    console.erase(0, at + 9);
+  }
+  rest_ok = console.empty();
+  return lines;
+}
+
+// The faults that stay, each named with the single fault it starts as.
+struct LastingFault {
+  const char* name;
+  FaultClass single;
+  sim::Fault fault() const {
+    if (single == FaultClass::not_ready) return sim::Fault::critical_error(host::critical::not_ready);
+    return sim::Fault::platform_error(5, 5);
+  }
+};
+
+const LastingFault kLastingFaults[] = {{"platform error 5", FaultClass::error_5},
+                                       {"critical: disk not ready", FaultClass::not_ready},
+                                       {"short writes", FaultClass::short_write}};
+
+// What is wrong with a run whose fault stayed from call `c` on, or empty.
+std::string lasting_problems(const Baseline& b, const FileCall& c, const CallClass& k,
+                             const LastingFault& f, const Left& got, bool files_left) {
+  std::string p = got.machine;
+  const auto expect = [&](bool ok, const std::string& what) {
+    if (!ok) p += " " + what + ";";
+  };
+  expect(!files_left, "a file is left open in the file table");
+  // Nothing given to the log before the fault is lost: what was on the disk stays,
+  // and unless writes fail, what waited in the buffer reaches it too.
+  const std::string log = got.log.value_or("");
+  const std::string kept = k.calls.front() == Call::write ? c.at.log_file : c.at.log;
+  expect(starts_with(log, kept), "log " + show(got.log) + " lost bytes of " + show(kept));
+  expect(starts_with(b.left.log.value_or(""), log), "the log is not a prefix of the fault-free log");
+  expect(b.left.log || !got.log, "a log was made although the fault-free run makes none");
+
+  bool rest_ok = true;
+  const std::vector<std::string> fatal = fatal_lines(got.console, b.redirected, rest_ok);
+  expect(rest_ok, "console output \"" + got.console + "\" holds more than fatal reports");
+  for (const std::string& line : fatal) expect(is_fatal_line(line), "not a fatal report: " + line);
+  expect(got.waits == (!fatal.empty() && !b.redirected ? 1 : 0), "the closing prompt did not keep its rules");
+
+  const Expect first = expect_for(c, f.single);
+  switch (first.kind) {
+    case Expect::trap:
+      if (fatal.empty()) {
+        expect(got.report == report_bytes(first.code),
+               "report " + show(got.report) + ", expected " + show(report_bytes(first.code)));
+      } else {
+        // The trap's own calls failed: the report is left, missing or cut short.
+        const std::string whole = report_bytes(first.code);
+        expect(got.report == b.report_before || !got.report || starts_with(whole, *got.report),
+               "report " + show(got.report));
+      }
+      expect(got.hints == (fatal.empty() && first.code == 53), "hint lines shown or missing");
+      break;
+    case Expect::fatal:
+      expect(!fatal.empty() && fatal.front() == fatal_text(first.code, first.place),
+             "the first fatal report is not \"" + fatal_text(first.code, first.place) + "\"");
+      break;
+    case Expect::unchanged:
+    case Expect::start_up:
+      // The first fault changed nothing; a later one decides.
+      break;
+  }
+  return p;
+}
+
+void lasting_sweep(const Scenario& s) {
+  const auto started = std::chrono::steady_clock::now();
+  const Baseline b = baseline(s);
+  ASSERT_TRUE(b.left.machine.empty()) << "the fault-free run:" << b.left.machine;
+  int runs = 0;
+  std::string counts;
+  for (const CallClass& k : kCallClasses) {
+    for (const LastingFault& f : kLastingFaults) {
+      const bool short_writes = f.single == FaultClass::short_write;
+      if (short_writes && k.calls.front() != Call::write) continue;
+      int n = 0;  // the call's place among those of its class
+      int class_runs = 0;
+      for (const FileCall& c : b.files) {
+        if (!in_class(k, c.kind)) continue;
+        ++n;
+        if (short_writes && c.count == 0) continue;
+        sim::SimMachine sim;
+        s.set_up(sim);
+        if (short_writes) {
+          sim.files.fail_from(c.nth_with_bytes, sim::Fault::short_write(c.count / 2), k.calls);
+        } else {
+          sim.files.fail_from(n, f.fault(), k.calls);
+        }
+        Watch watch;
+        watch.budget = 4 * b.all_calls + 2000;
+        bool files_left = false;
+        const bool ended = watched_run(sim, watch, {}, [&](RunContext& run) {
+          files_left = run.files.any_open();
+        });
+        ++runs;
+        ++class_runs;
+        const std::string where = std::string(k.name) + " failing with " + f.name +
+                                  " from call " + std::to_string(c.nth) + " \"" + c.line + "\"";
+        ASSERT_TRUE(ended) << s.name << ": " << where << ": the run did not end";
+        ASSERT_GE(sim.files.faults_fired(), 1) << s.name << ": " << where;
+        const std::string wrong = lasting_problems(
+            b, c, k, f, left_by(sim, k.calls.front() == Call::close), files_left);
+        ASSERT_EQ(wrong, "") << s.name << ": " << where;
+      }
+      if (class_runs > 0) {
+        counts += std::string(" ") + k.name + " x " + f.name + " " +
+                  std::to_string(class_runs) + ",";
+      }
+    }
+  }
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  std::printf("[lasting sweep] %s: %d runs in %.0f ms, none broken:%s\n", s.name, runs, ms,
+              counts.c_str());
+}
+
+TEST(LastingFaultSweep, LogOnWithRecordsDue) {
+  lasting_sweep(kLogOn);
+}
+TEST(LastingFaultSweep, LogOff) {
+  lasting_sweep(kLogOff);
+}
+TEST(LastingFaultSweep, MissingSchedule) {
+  lasting_sweep(kMissingSchedule);
+}
+TEST(LastingFaultSweep, MissingScheduleWithOutputRedirected) {
+  lasting_sweep(kRedirected);
+}
+TEST(LastingFaultSweep, ScheduleEndsInsideARecord) {
+  lasting_sweep(kCutRecord);
 }
 
 TEST(FaultSweep, LogOnWithRecordsDue) {

@@ -207,6 +207,21 @@ TEST_F(SimFilesTest, NthCallFaultCountsFromArmingAndTheCallIsNotCarriedOut) {
   EXPECT_EQ(files.calls(), 6u);
 }
 
+// A fault that stays: from the nth call of its kinds on, every one fails; calls
+// of other kinds go through.
+TEST_F(SimFilesTest, PersistentFaultHitsTheNthCallOfItsKindsAndEveryLaterOne) {
+  files.add_file("C:\\F.TXT", "abc");
+  files.fail_from(2, Fault::platform_error(err::access_denied), {Call::open, Call::create});
+  const uint16_t h = open_ok("C:\\F.TXT");
+  EXPECT_EQ(files.create("C:\\G.TXT").error, err::access_denied);
+  EXPECT_EQ(read_all(h), "abc");
+  EXPECT_TRUE(files.close(h).ok());
+  EXPECT_EQ(files.open("C:\\F.TXT", Access::read).error, err::access_denied);
+  EXPECT_EQ(files.create("C:\\G.TXT").error, err::access_denied);
+  EXPECT_FALSE(files.exists("C:\\G.TXT"));
+  EXPECT_EQ(files.faults_fired(), 3);
+}
+
 TEST_F(SimFilesTest, PathFaultHitsEveryMatchingCallOnHandlesOpenedForThePath) {
   files.add_file("C:\\LOG\\RUN.LOG", "old");
   files.fail_path("c:/log/run.log", Fault::critical_error(host::critical::not_ready), Call::write);

@@ -366,18 +366,21 @@ void SimFiles::note(const std::string& line) {
 std::optional<Fault> SimFiles::due_fault(Call call, const std::string& key, uint16_t count) {
   std::optional<Fault> due;
   for (auto it = armed_.begin(); it != armed_.end();) {
+    const Trigger& when = it->when;
+    const bool kind = !when.call || *when.call == call ||
+                      std::find(when.also.begin(), when.also.end(), call) != when.also.end();
     const bool matches =
-        (!it->when.call || *it->when.call == call) && (it->key.empty() || it->key == key) &&
+        kind && (it->key.empty() || it->key == key) &&
         (it->fault.effect != Fault::Effect::short_write || (call == Call::write && count > 0));
     if (!matches) {
       ++it;
       continue;
     }
     ++it->seen;
-    const bool now = it->when.nth == 0 || it->seen == it->when.nth;
+    const bool now = when.nth == 0 || it->seen == when.nth || (when.persistent && it->seen > when.nth);
     if (now && !due) due = it->fault;
-    // A fault for the nth call has had its turn.
-    it = it->when.nth != 0 && it->seen >= it->when.nth ? armed_.erase(it) : it + 1;
+    // A fault for the nth call alone has had its turn.
+    it = when.nth != 0 && !when.persistent && it->seen >= when.nth ? armed_.erase(it) : it + 1;
   }
   if (due) ++fired_;
   return due;

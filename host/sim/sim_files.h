@@ -54,6 +54,9 @@ struct Trigger {
   std::optional<Call> call;  // only calls of this kind
   std::string path;          // only calls on this path, or on a handle opened for it
   int nth = 0;               // only the nth call that matches, counted from arming; 0 every one
+  // A fault that does not go away: the nth call that matches and every later one.
+  bool persistent = false;
+  std::vector<Call> also = {};  // calls of these kinds match as well (opens and creates, say)
 };
 
 class SimFiles final : public host::Files {
@@ -93,6 +96,10 @@ class SimFiles final : public host::Files {
   }
   void fail_path(const std::string& path, const Fault& fault, std::optional<Call> call = {}) {
     arm(Trigger{call, path, 0}, fault);
+  }
+  // Fails the nth call of these kinds and every later one, from arming.
+  void fail_from(int nth, const Fault& fault, const std::vector<Call>& calls) {
+    arm(Trigger{calls.front(), "", nth, true, {calls.begin() + 1, calls.end()}}, fault);
   }
   void disarm() { armed_.clear(); }
   int faults_fired() const { return fired_; }
