@@ -201,13 +201,8 @@ TEST_P(KilledRunTest, LeavesTheAccountOfEveryEndedCommandAndWholeScreens) {
                          << (run.killed_in_child ? " (a command's)" : " (the run's)") << ", "
                          << run.started << " commands started, " << run.ended << " ended";
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf(
-      "[crash sweep] run, %s killed: %zu kill points of %llu calls (%d in the commands), all "
-      "sound, %.1f s\n",
-      sweep.name, points.size(), static_cast<unsigned long long>(whole.calls), in_commands,
-      seconds);
+  print_sweep(std::string("run, ") + sweep.name + " killed", points, whole,
+              std::to_string(in_commands) + " in the commands", started);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kills, KilledRunTest,

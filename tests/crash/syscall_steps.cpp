@@ -8,6 +8,7 @@
 
 #include <sys/syscall.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -159,6 +160,15 @@ std::vector<uint64_t> kill_points(const StepRun& whole) {
     if (n == 1 || whole.changes[n - 2]) points.push_back(n);
   }
   return points;
+}
+
+void print_sweep(const std::string& what, const std::vector<uint64_t>& points, const StepRun& whole,
+                 const std::string& more, std::chrono::steady_clock::time_point started) {
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("[crash sweep] %s: %zu kill points of %llu calls, all sound; %s; %.1f s\n",
+              what.c_str(), points.size(), static_cast<unsigned long long>(whole.calls),
+              more.c_str(), seconds);
 }
 
 StepRun run_stepped(const std::string& program, const std::vector<std::string>& arguments,

@@ -7,6 +7,7 @@
 // and no hook in the program is needed: the test is the tracer.
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,11 @@ struct StepRun {
 // The calls before which a kill can leave a state that no earlier kill left: the
 // first, and each that follows a call that changes something.
 std::vector<uint64_t> kill_points(const StepRun& whole);
+
+// Prints the line a sweep closes with: "[crash sweep] WHAT: N kill points of M
+// calls, all sound; MORE; S s", the time counted from `started`.
+void print_sweep(const std::string& what, const std::vector<uint64_t>& points, const StepRun& whole,
+                 const std::string& more, std::chrono::steady_clock::time_point started);
 
 // Runs `program` with `arguments`, standard input and output /dev/null.
 StepRun run_stepped(const std::string& program, const std::vector<std::string>& arguments,
