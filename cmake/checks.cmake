@@ -1,9 +1,10 @@
-# Checks beside the normal build: a sanitizer build of everything, and the fuzz
-# targets' build. Both are off in the normal build.
+# Checks beside the normal build: a sanitizer build of everything, the fuzz
+# targets' build, and a coverage build. All are off in the normal build.
 
 option(PELLIX_SANITIZE
   "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(PELLIX_FUZZ "Build the fuzz targets in fuzz/ (clang only)" OFF)
+option(PELLIX_COVERAGE "Build everything with gcc's line coverage (--coverage)" OFF)
 
 # Any report ends the program: a check that recovers would let a test pass over it.
 # The standard library's own assertions catch out-of-range indexing the sanitizers
@@ -14,6 +15,11 @@ set(pellix_check_flags
 if(PELLIX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined ${pellix_check_flags})
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(PELLIX_COVERAGE)
+  add_compile_options(--coverage -O0)
+  add_link_options(--coverage)
 endif()
 
 if(PELLIX_FUZZ)

@@ -6,6 +6,13 @@
 #    of its seed corpus, so that nothing is written into the repository.
 # A build that fails stops it at once; otherwise every check runs, and it fails at
 # the end when any failed. PELLIX_FUZZ_SECONDS sets each target's time (30).
+#
+# `tests/checks.sh --coverage` runs instead a coverage build (gcc --coverage, in
+# build-coverage), every test in it, and prints the share of the product's lines
+# (not tests, fuzz targets, benchmarks or the simulated machine) that the tests
+# reach, by directory, with the files that have the most lines no test reaches;
+# with gcovr installed (Debian's gcovr) it also writes a page of every line to
+# build-coverage/coverage/index.html. It sets no target figure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,6 +25,33 @@ fail() {
   exit 1
 }
 failed=()
+
+# ---- On request: the coverage build ----
+
+if [[ ${1:-} == --coverage ]]; then
+  command -v g++ >/dev/null && command -v gcov >/dev/null || fail "the coverage build needs g++ and gcov"
+  cmake -S . -B build-coverage -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Debug \
+    -DPELLIX_COVERAGE=ON -DPELLIX_BUILD_BENCH=OFF
+  cmake --build build-coverage -j "$jobs"
+  find build-coverage -name '*.gcda' -delete
+  # Tests run programs as nobody too: their counts are written where anyone may
+  # (the install test, which checks the modes of what it installs, is left out).
+  chmod -R a+rwX build-coverage
+  status=0
+  (umask 0 && ctest --test-dir build-coverage --output-on-failure -j 4 -E '^e2e_install$') ||
+    status=$?
+  python3 tests/coverage_figures.py "$root" build-coverage
+  if command -v gcovr >/dev/null; then
+    mkdir -p build-coverage/coverage
+    gcovr --root "$root" --object-directory build-coverage --gcov-ignore-parse-errors \
+      --exclude 'tests/' --exclude 'fuzz/' --exclude 'bench/' --exclude 'host/sim/' \
+      --exclude 'build.*/' --html-details build-coverage/coverage/index.html
+    echo "checks: every line: build-coverage/coverage/index.html"
+  fi
+  ((status == 0)) || fail "tests failed in the coverage build"
+  echo "checks: coverage build done in $((SECONDS - started)) s"
+  exit 0
+fi
 
 # ---- 1. The sanitizer build ----
 
