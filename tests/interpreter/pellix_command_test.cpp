@@ -281,6 +281,24 @@ std::string as_nobody(const TempTree& tree, ChildOptions& options, mode_t direct
   return std::string();
 }
 
+// A small tmpfs over the live directory holding the old screen, in a mount
+// namespace of this process alone; read-only when asked.
+std::string small_disk_over_live(const TempTree& tree, bool read_only) {
+  if (unshare(CLONE_NEWNS) != 0) return failed("needs a private mount namespace");
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    return failed("needs to make the mounts private");
+  }
+  const std::string live = tree.path("live");
+  if (mount("tmpfs", live.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    return failed("needs to mount a small tmpfs");
+  }
+  tree.write("live/B.TXT", "old screen\r\n");
+  if (read_only && mount(nullptr, live.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+    return failed("needs to make the tmpfs read-only");
+  }
+  return std::string();
+}
+
 const Interruption kInterruptions[] = {
     {"FileSizeLimit",
      [](const TempTree&, ChildOptions& options) {
@@ -289,20 +307,12 @@ const Interruption kInterruptions[] = {
      },
      "File too large - live\\b.txt"},
     {"DiskFull",
-     [](const TempTree& tree, ChildOptions&) {
-       // A small tmpfs over the live directory, in a mount namespace of this
-       // process alone.
-       if (unshare(CLONE_NEWNS) != 0) return failed("needs a private mount namespace");
-       if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-         return failed("needs to make the mounts private");
-       }
-       if (mount("tmpfs", tree.path("live").c_str(), "tmpfs", 0, "size=64k") != 0) {
-         return failed("needs to mount a small tmpfs");
-       }
-       tree.write("live/B.TXT", "old screen\r\n");
-       return std::string();
-     },
+     [](const TempTree& tree, ChildOptions&) { return small_disk_over_live(tree, false); },
      "Insufficient disk space",
+     [](const TempTree& tree) { umount2(tree.path("live").c_str(), MNT_DETACH); }},
+    {"ReadOnlyDisk",
+     [](const TempTree& tree, ChildOptions&) { return small_disk_over_live(tree, true); },
+     "Write protect error - live\\b.txt",
      [](const TempTree& tree) { umount2(tree.path("live").c_str(), MNT_DETACH); }},
     {"DirectoryNotWritable",
      [](const TempTree& tree, ChildOptions& options) {
