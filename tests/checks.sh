@@ -35,11 +35,12 @@ if [[ ${1:-} == --coverage ]]; then
   cmake --build build-coverage -j "$jobs"
   find build-coverage -name '*.gcda' -delete
   # Tests run programs as nobody too: their counts are written where anyone may
-  # (the install test, which checks the modes of what it installs, is left out).
+  # (the install and package tests, which check the modes and the hardening of
+  # what they install, are left out).
   chmod -R a+rwX build-coverage
   status=0
-  (umask 0 && ctest --test-dir build-coverage --output-on-failure -j 4 -E '^e2e_install$') ||
-    status=$?
+  (umask 0 && ctest --test-dir build-coverage --output-on-failure -j 4 \
+    -E '^e2e_(install|package)$') || status=$?
   python3 tests/coverage_figures.py "$root" build-coverage
   if command -v gcovr >/dev/null; then
     mkdir -p build-coverage/coverage
