@@ -1,7 +1,7 @@
 // A COPY killed with SIGKILL wherever it is: the destination is afterwards the old
-// file or the new one in full, and nothing else outlives the copy, either at
-// once (an anonymous new file) or after the next copy into that directory (a
-// named one, whose writer is gone).
+// file or the new one in full, and nothing else outlives the next copy into that
+// directory: an anonymous new file has a name only between its link and its
+// rename, a named one stays until a later copy finds its writer gone.
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
