@@ -22,6 +22,9 @@ class HostError : public std::runtime_error {
     writing,            // the new content
     syncing,            // writing it out to the disk
     putting_in_place,   // linking and renaming the new file over the target
+    locking,            // an edit's lock: EWOULDBLOCK when another holder kept it too long
+    reading_target,     // reading the locked target through the open that holds the lock
+    entering,           // making a directory the working directory
   };
 
   HostError(Step step, int error)

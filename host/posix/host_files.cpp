@@ -36,6 +36,10 @@ void remove_file(const std::string& host_path) {
   if (unlink(host_path.c_str()) != 0) throw HostError(HostError::Step::removing, errno);
 }
 
+void change_directory(const std::string& host_path) {
+  if (chdir(host_path.c_str()) != 0) throw HostError(HostError::Step::entering, errno);
+}
+
 // Without O_NONBLOCK the open of a FIFO would wait for a writer; a disk file
 // reads the same either way.
 InputFile::InputFile(const std::string& host_path)

@@ -35,6 +35,9 @@ std::vector<std::string> list_directory(const std::string& host_path);
 // Raises HostError(removing).
 void remove_file(const std::string& host_path);
 
+// Makes `host_path` the working directory. Raises HostError(entering).
+void change_directory(const std::string& host_path);
+
 // A file open for reading from its start. Raises HostError(opening_source) or
 // HostError(reading_source).
 class InputFile {
