@@ -1,9 +1,9 @@
 #include "editor/checks.h"
 #include "editor/commands.h"
 #include "editor/edit_error.h"
+#include "editor/file_edit.h"
 #include "editor/name_check.h"
 #include "editor/rewrite.h"
-#include "editor/safe_write.h"
 #include "editor/schedule.h"
 #include "editor/shown_text.h"
 #include "schedule/calendar_date.h"
@@ -45,12 +45,15 @@ Record checked_record(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-int add_record(const Session& session, const std::vector<std::string>& arguments) {
+int add_record(const Session& session, const std::vector<std::string>& arguments,
+               AfterMark after_mark) {
   const Record record = checked_record(arguments);
 
-  const Workspace files = session.read();
+  FileEdit edit(session, kScheduleFileName);
+  const Workspace files = edit.read();
   require_rewritable(files.schedule);
   std::vector<Record> records = records_to_keep(files.schedule, session.out);
+  const std::string end = after_the_records(files.schedule, after_mark);
   if (settings_complete(files.settings)) {
     const LongestCommand longest = longest_command({record}, settings_of(files.settings));
     if (longest.length > kMaxCommandLine) {
@@ -61,17 +64,15 @@ int add_record(const Session& session, const std::vector<std::string>& arguments
     }
   }
   records.push_back(record);
-  replace_file(kScheduleFileName, schedule_text(records));
+  const std::string content = schedule_text(records) + end;
+  edit.replace(content);
   const std::string line = record_line(record, "the record");
   session.out << files.schedule.name << ": record " << records.size()
               << " added: " << line.substr(0, line.size() - 2) << '\n';
 
-  const Workspace written = session.read();
-  Findings after;
-  check_text_file(written.schedule, after);
-  check_schedule_layout(written.schedule, after);
-  check_records(written.schedule, written.settings, after);
-  print_warnings(after, session.err);
+  const Workspace written = edit.read_with(content);
+  print_warnings(check_schedule(written.schedule, written.settings, session.machine.clock.today()),
+                 session.err);
   return 0;
 }
 

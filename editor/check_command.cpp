@@ -1,18 +1,23 @@
+#include <algorithm>
+
 #include "editor/checks.h"
 #include "editor/commands.h"
 
 namespace pellix::editor {
 
-void print_findings(const Findings& findings, std::ostream& out) {
-  if (findings.empty()) out << "No findings.\n";
+int print_findings(const Findings& findings, std::ostream& out) {
   for (const Finding& finding : findings) out << finding_line(finding) << '\n';
+  const bool warned = std::any_of(findings.begin(), findings.end(),
+                                  [](const Finding& f) { return !is_information(f.kind); });
+  if (warned) return 1;
+  out << "No findings.\n";
+  return 0;
 }
 
 int check(const Session& session) {
   const Workspace files = session.read();
-  const Findings findings = check_files(files.settings, files.schedule);
-  print_findings(findings, session.out);
-  return findings.empty() ? 0 : 1;
+  return print_findings(check_files(files.settings, files.schedule, session.machine.clock.today()),
+                        session.out);
 }
 
 }  // namespace pellix::editor

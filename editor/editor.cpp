@@ -1,9 +1,14 @@
 #include "editor/editor.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "editor/checks.h"
 #include "editor/commands.h"
 #include "editor/edit_error.h"
 #include "editor/invocation.h"
+#include "host/posix/host_files.h"
+#include "host/version.h"
 
 namespace pellix::editor {
 
@@ -13,38 +18,72 @@ constexpr int kDone = 0;
 constexpr int kFindings = 1;
 constexpr int kBadCommandLine = 2;
 
+// -C and --directory, each from where the one before left off, as with make and git.
+void change_directories(const std::vector<std::string>& directories) {
+  for (const std::string& directory : directories) {
+    try {
+      posix::change_directory(directory);
+    } catch (const posix::HostError& error) {
+      throw UsageError{"cannot work in " + directory + ": " + std::strerror(error.error())};
+    }
+  }
+}
+
 int carry_out(const Invocation& invocation, const Session& session) {
+  if (invocation.help) {
+    session.out << kUsage;
+    return kDone;
+  }
+  if (invocation.version) {
+    session.out << "pellix-edit " << kVersion << '\n';
+    return kDone;
+  }
+  change_directories(invocation.directories);
   if (invocation.fix_line_ends) fix_line_ends(session);
   const std::string& command = invocation.command;
   const std::vector<std::string>& arguments = invocation.arguments;
   if (command == "show") return show(session);
   if (command == "check") return check(session);
   if (command == "set") return set_setting(session, arguments[0], arguments[1]);
-  if (command == "add") return add_record(session, arguments);
-  return remove_record(session, arguments[0]);
+  if (command == "add") return add_record(session, arguments, invocation.after_mark);
+  return remove_record(session, arguments[0], invocation.after_mark);
+}
+
+// A command that is run for what it prints fails when that cannot be written;
+// the message goes to `err` if it still can. What a change prints only reports
+// the change, which is made all the same.
+int written_out(int status, bool printing, std::ostream& out, std::ostream& err) {
+  const bool was_good = out.good();
+  errno = 0;
+  out.flush();
+  if (!printing || out.good()) return status;
+  err << "pellix-edit: cannot write standard output";
+  if (was_good && errno != 0) err << ": " << std::strerror(errno);
+  err << '\n';
+  return kFindings;
 }
 
 }  // namespace
 
 int run_editor(const std::vector<std::string>& arguments, host::Machine& machine, std::ostream& out,
                std::ostream& err) {
+  bool printing = false;
+  int status = kFindings;
   try {
     const Invocation invocation = read_invocation(arguments);
-    if (invocation.help) {
-      out << kUsage;
-      return kDone;
-    }
-    return carry_out(invocation, Session{machine, out, err});
+    printing = prints(invocation);
+    status = carry_out(invocation, Session{machine, out, err});
   } catch (const UsageError& error) {
     err << "pellix-edit: " << error.message << "\nTry 'pellix-edit --help'.\n";
-    return kBadCommandLine;
+    status = kBadCommandLine;
   } catch (const FileProblem& problem) {
     err << "pellix-edit: " << problem.message << '\n';
-    return kFindings;
+    status = kFindings;
   } catch (const Failure& failure) {
     err << "pellix-edit: " << error_named(failure.code) << '\n';
-    return kFindings;
+    status = kFindings;
   }
+  return written_out(status, printing, out, err);
 }
 
 }  // namespace pellix::editor

@@ -24,7 +24,16 @@ enum class FindingKind {
   command_too_long,  // a run ends with 5
   bad_log_switch,
   missing_directory,
+  missing_source,       // the copy finds nothing to copy
+  duplicate_record,     // a run carries out the same commands twice
+  overlapping_records,  // the later copy replaces the earlier screen early
+  dates_passed,         // information: no run acts on the record again
 };
+
+// Whether the finding is information, which leaves the exit status 0.
+constexpr bool is_information(FindingKind kind) {
+  return kind == FindingKind::dates_passed;
+}
 
 struct Finding {
   FindingKind kind;
@@ -35,7 +44,8 @@ struct Finding {
 
 using Findings = std::vector<Finding>;
 
-// "post.dat line 3: text", or "post.dat: text".
+// "post.dat line 3: text", or "post.dat: text"; information says so first
+// ("post.dat line 3: information: text").
 std::string finding_line(const Finding& finding);
 
 }  // namespace pellix::editor

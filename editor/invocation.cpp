@@ -23,12 +23,20 @@ const char* const kUsage =
     "                        adds a record; dates as MM-DD-YYYY or YYYY-MM-DD\n"
     "  remove N              removes record N, as show numbers them\n"
     "\n"
-    "Options:\n"
+    "Options, before or after the command:\n"
+    "  -C, --directory=DIR   work in DIR instead of the current directory\n"
     "  --fix-line-ends       first rewrite with CR LF a file whose lines end with a\n"
     "                        line feed alone (a run joins such lines)\n"
+    "  --keep-after-mark     add and remove keep the data after an end-of-file mark\n"
+    "                        of post.dat (byte 1A hex), which no run reads\n"
+    "  --drop-after-mark     add and remove drop that data\n"
     "  -h, --help            this text\n"
+    "  --version             the version\n"
+    "  --                    what follows is no option\n"
     "\n"
-    "Every change is written to a new file beside the old one and renamed over it.\n"
+    "Every change is written to a new file beside the old one and renamed over it,\n"
+    "holding a lock on the file that a run of pellix respects; a change waits up to\n"
+    "5 seconds for a run or another change to let go of it.\n"
     "Exit status: 0 done and nothing found, 1 findings or a file that stands in the\n"
     "way, 2 a bad command line.\n";
 
@@ -51,23 +59,61 @@ const std::map<std::string, CommandForm>& command_forms() {
   return forms;
 }
 
+void choose_after_mark(Invocation& invocation, AfterMark choice) {
+  if (invocation.after_mark != AfterMark::refuse && invocation.after_mark != choice) {
+    throw UsageError{"--keep-after-mark and --drop-after-mark exclude each other"};
+  }
+  invocation.after_mark = choice;
+}
+
+// Takes `argument`, an option, into the invocation; `next` gives the following
+// argument, for an option that takes one there.
+template <class Next>
+void read_option(const std::string& argument, Invocation& invocation, Next next) {
+  if (argument == "--help" || argument == "-h") {
+    invocation.help = true;
+  } else if (argument == "--version") {
+    invocation.version = true;
+  } else if (argument == "--fix-line-ends") {
+    invocation.fix_line_ends = true;
+  } else if (argument == "--keep-after-mark") {
+    choose_after_mark(invocation, AfterMark::keep);
+  } else if (argument == "--drop-after-mark") {
+    choose_after_mark(invocation, AfterMark::drop);
+  } else if (argument == "-C" || argument == "--directory") {
+    invocation.directories.push_back(next(argument));
+  } else if (argument.starts_with("--directory=")) {
+    invocation.directories.push_back(argument.substr(argument.find('=') + 1));
+  } else if (argument.starts_with("-C")) {
+    invocation.directories.push_back(argument.substr(2));
+  } else {
+    throw UsageError{"unknown option " + argument};
+  }
+  if (!invocation.directories.empty() && invocation.directories.back().empty()) {
+    throw UsageError{argument + " takes a directory that is not empty"};
+  }
+}
+
 }  // namespace
 
 Invocation read_invocation(const std::vector<std::string>& arguments) {
   Invocation invocation;
   std::vector<std::string> words;
-  for (const std::string& argument : arguments) {
-    if (argument == "--help" || argument == "-h") {
-      invocation.help = true;
-    } else if (argument == "--fix-line-ends") {
-      invocation.fix_line_ends = true;
-    } else if (argument.size() > 2 && argument.starts_with("--")) {
-      throw UsageError{"unknown option " + argument};
-    } else {
+  bool options = true;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (!options || argument.size() < 2 || argument[0] != '-') {
       words.push_back(argument);
+    } else if (argument == "--") {
+      options = false;
+    } else {
+      read_option(argument, invocation, [&](const std::string& option) {
+        if (i + 1 == arguments.size()) throw UsageError{option + " takes a directory"};
+        return arguments[++i];
+      });
     }
   }
-  if (invocation.help) return invocation;
+  if (invocation.help || invocation.version) return invocation;
   if (words.empty()) throw UsageError{"no command given"};
 
   invocation.command = words.front();
@@ -83,7 +129,16 @@ Invocation read_invocation(const std::vector<std::string>& arguments) {
       throw UsageError{"set takes live, source or log, not " + which};
     }
   }
+  if (invocation.after_mark != AfterMark::refuse && invocation.command != "add" &&
+      invocation.command != "remove") {
+    throw UsageError{"--keep-after-mark and --drop-after-mark go with add and remove"};
+  }
   return invocation;
+}
+
+bool prints(const Invocation& invocation) {
+  return invocation.help || invocation.version || invocation.command == "show" ||
+         invocation.command == "check";
 }
 
 }  // namespace pellix::editor

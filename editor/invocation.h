@@ -1,19 +1,29 @@
 #pragma once
-// The command line of pellix-edit: options, then a command and its arguments.
+// The command line of pellix-edit: a command and its arguments, with options
+// before or after them, up to a "--" that ends the options.
 #include <string>
 #include <vector>
+
+#include "editor/rewrite.h"
 
 namespace pellix::editor {
 
 struct Invocation {
   bool help = false;
+  bool version = false;
   bool fix_line_ends = false;
-  std::string command;  // show, check, set, add or remove
+  AfterMark after_mark = AfterMark::refuse;
+  std::vector<std::string> directories;  // of -C and --directory, in their order
+  std::string command;                   // show, check, set, add or remove
   std::vector<std::string> arguments;
 };
 
 // Raises UsageError for an unknown option or command, or a wrong count of arguments.
 Invocation read_invocation(const std::vector<std::string>& arguments);
+
+// Whether the command's output is what it is run for, so that failing to write
+// it is a failure of the command.
+bool prints(const Invocation& invocation);
 
 // What --help prints.
 extern const char* const kUsage;

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "schedule/command_lines.h"
+#include "schedule/error_texts.h"
+#include "textio/failure.h"
 #include "textio/full_path.h"
 
 namespace pellix::editor {
@@ -37,7 +39,10 @@ std::optional<std::string> name_problem(std::string_view value, NameRole role) {
   for (size_t at = 0; at < value.size(); ++at) {
     const auto c = static_cast<unsigned char>(value[at]);
     if (refused_in_command_line(c)) {
-      return "holds " + describe_byte(c) + ", which a run refuses in a command line";
+      return "holds " + describe_byte(c) +
+             ", which a run refuses in a command line, ending with error " +
+             std::to_string(code::illegal_function_call) + " (" +
+             std::string(error_text(code::illegal_function_call)) + ")";
     }
     if (c == ' ') return std::string("holds a space, which splits the command line");
     if (c == '\t') return std::string("holds a tab, which splits the command line");

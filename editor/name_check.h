@@ -12,8 +12,8 @@ namespace pellix::editor {
 enum class NameRole { directory, file_name };
 
 // Why `value` cannot stand in a command line in that role, as a phrase
-// ("holds '>', which a run refuses"); empty when it can. A directory may be empty
-// and may start with a drive ("C:"); backslashes and slashes separate components.
+// ("holds '>', which a run refuses ..., ending with error 5 ..."); empty when it can. A directory
+// may be empty and may start with a drive ("C:"); backslashes and slashes separate components.
 std::optional<std::string> name_problem(std::string_view value, NameRole role);
 
 // A byte as a message shows it: 'x' when printable, else its code in hex.

@@ -1,8 +1,8 @@
 #include "editor/checks.h"
 #include "editor/commands.h"
 #include "editor/edit_error.h"
+#include "editor/file_edit.h"
 #include "editor/rewrite.h"
-#include "editor/safe_write.h"
 #include "editor/shown_text.h"
 #include "schedule/file_names.h"
 
@@ -22,10 +22,11 @@ size_t record_number(std::string_view text) {
 
 }  // namespace
 
-int remove_record(const Session& session, std::string_view number_text) {
+int remove_record(const Session& session, std::string_view number_text, AfterMark after_mark) {
   const size_t number = record_number(number_text);
 
-  const Workspace files = session.read();
+  FileEdit edit(session, kScheduleFileName);
+  const Workspace files = edit.read();
   if (files.schedule.missing()) throw FileProblem{files.schedule.name + ": not found"};
   require_rewritable(files.schedule);
   std::vector<Record> records = records_to_keep(files.schedule, session.out);
@@ -33,19 +34,18 @@ int remove_record(const Session& session, std::string_view number_text) {
     throw UsageError{"there is no record " + std::to_string(number) + ": " + files.schedule.name +
                      " holds " + std::to_string(records.size())};
   }
+  const std::string end = after_the_records(files.schedule, after_mark);
   const Record removed = records[number - 1];
   records.erase(records.begin() + static_cast<std::ptrdiff_t>(number - 1));
-  replace_file(kScheduleFileName, schedule_text(records));
+  const std::string content = schedule_text(records) + end;
+  edit.replace(content);
   const std::string line = record_line(removed, "the record");
   session.out << files.schedule.name << ": record " << number
               << " removed: " << line.substr(0, line.size() - 2) << '\n';
 
-  const Workspace written = session.read();
-  Findings after;
-  check_text_file(written.schedule, after);
-  check_schedule_layout(written.schedule, after);
-  check_records(written.schedule, written.settings, after);
-  print_warnings(after, session.err);
+  const Workspace written = edit.read_with(content);
+  print_warnings(check_schedule(written.schedule, written.settings, session.machine.clock.today()),
+                 session.err);
   return 0;
 }
 

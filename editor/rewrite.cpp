@@ -6,6 +6,7 @@
 #include "editor/edit_error.h"
 #include "editor/field_text.h"
 #include "editor/schedule.h"
+#include "editor/shown_text.h"
 #include "schedule/command_lines.h"
 
 namespace pellix::editor {
@@ -52,6 +53,20 @@ std::vector<Record> records_to_keep(const FileReading& schedule, std::ostream& o
   return records;
 }
 
+std::string after_the_records(const FileReading& schedule, AfterMark choice) {
+  const std::string_view after = std::string_view(schedule.bytes).substr(schedule.data_end);
+  const size_t unread = unread_after_mark(schedule);
+  if (unread == 0 || choice == AfterMark::keep) return std::string(after);
+  if (choice == AfterMark::drop) return std::string(after.substr(0, 1));
+  constexpr size_t kShown = 20;
+  const std::string_view start = after.substr(1, kShown);
+  throw FileProblem{schedule.name + ": an end-of-file mark (byte 1A hex) at byte offset " +
+                    std::to_string(schedule.data_end) + " hides " + std::to_string(unread) +
+                    " bytes from a run, starting " + shown(start) + (unread > kShown ? "..." : "") +
+                    "; pass --keep-after-mark to keep them as they are or --drop-after-mark to "
+                    "remove them (pellix-edit check shows the mark)"};
+}
+
 std::string record_line(const Record& record, std::string_view what) {
   return line_of_fields(
       {record.copy_date, record.delete_date, record.source_name, record.destination_name}, what);
@@ -84,7 +99,10 @@ LongestCommand longest_command(const std::vector<Record>& records, const Setting
 }
 
 void print_warnings(const Findings& findings, std::ostream& err) {
-  for (const Finding& finding : findings) err << "warning: " << finding_line(finding) << '\n';
+  for (const Finding& finding : findings) {
+    if (is_information(finding.kind)) continue;
+    err << "pellix-edit: warning: " << finding_line(finding) << '\n';
+  }
 }
 
 }  // namespace pellix::editor

@@ -22,6 +22,16 @@ void require_rewritable(const FileReading& file);
 // record are left out, and `out` says so.
 std::vector<Record> records_to_keep(const FileReading& schedule, std::ostream& out);
 
+// What a change of the schedule does with data after an end-of-file mark, which
+// no run reads: refuse to go on, keep it as it is, or drop it.
+enum class AfterMark { refuse, keep, drop };
+
+// How the rewritten schedule ends after its records: as the old one did after its
+// data when that is nothing, a mark alone or a mark and blanks; otherwise with the
+// mark and what follows it kept byte for byte, or the mark alone. Raises
+// FileProblem, naming where the data starts, when `choice` is refuse.
+std::string after_the_records(const FileReading& schedule, AfterMark choice);
+
 // The record's line of the schedule file. Raises FileProblem, naming `what`, for
 // a value that cannot be written.
 std::string record_line(const Record& record, std::string_view what);
@@ -38,7 +48,7 @@ struct LongestCommand {
 };
 LongestCommand longest_command(const std::vector<Record>& records, const Settings& settings);
 
-// Each finding on `err`, as a warning.
+// Each finding that is not information on `err`, as a warning.
 void print_warnings(const Findings& findings, std::ostream& err);
 
 }  // namespace pellix::editor

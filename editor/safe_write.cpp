@@ -1,11 +1,9 @@
 #include "editor/safe_write.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "editor/edit_error.h"
-#include "host/posix/dos_path.h"
 #include "host/posix/replace_file.h"
 
 namespace pellix::editor {
@@ -47,11 +45,9 @@ std::string why_not(const HostError& error) {
 
 }  // namespace
 
-void replace_file(std::string_view name, std::string_view content) {
-  const posix::HostPath found = posix::resolve_dos_path(name, true);
-  if (found.error != 0) cannot(name, std::string("no such directory: ") + std::strerror(ENOENT));
+void replace_file(std::string_view name, const std::string& host_path, std::string_view content) {
   try {
-    posix::replace_file(found.path, content, 0666);
+    posix::replace_file(host_path, content, 0666);
   } catch (const HostError& error) {
     cannot(name, why_not(error));
   }

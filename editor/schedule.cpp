@@ -20,12 +20,21 @@ size_t whole_records(const FileReading& schedule) {
   return schedule.fields.size() / kRecordFields;
 }
 
-std::vector<RecordAt> records_of(const FileReading& schedule) {
-  std::vector<RecordAt> records;
+std::vector<RecordIn> records_in(const FileReading& schedule) {
+  std::vector<RecordIn> records;
   records.reserve(whole_records(schedule));
   const std::vector<FieldAt>& fields = schedule.fields;
   for (size_t first = 0; first + kRecordFields <= fields.size(); first += kRecordFields) {
     records.push_back({fields[first], fields[first + 1], fields[first + 2], fields[first + 3]});
+  }
+  return records;
+}
+
+std::vector<RecordAt> records_of(const FileReading& schedule) {
+  std::vector<RecordAt> records;
+  records.reserve(whole_records(schedule));
+  for (const RecordIn& r : records_in(schedule)) {
+    records.push_back({r.copy_date, r.delete_date, r.source_name, r.destination_name});
   }
   return records;
 }

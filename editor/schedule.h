@@ -35,6 +35,10 @@ Settings settings_of(const FileReading& settings);
 size_t whole_records(const FileReading& schedule);
 // The whole records, in order; record n (from 1) is at n - 1.
 std::vector<RecordAt> records_of(const FileReading& schedule);
+// A whole record as the reading's own four fields, for a look at every record
+// that needs no copy of them.
+using RecordIn = RecordOf<const FieldAt&>;
+std::vector<RecordIn> records_in(const FileReading& schedule);
 // The record's four values, as a run reads them.
 Record values_of(const RecordAt& record);
 

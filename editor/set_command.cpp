@@ -1,9 +1,9 @@
 #include "editor/checks.h"
 #include "editor/commands.h"
 #include "editor/edit_error.h"
+#include "editor/file_edit.h"
 #include "editor/name_check.h"
 #include "editor/rewrite.h"
-#include "editor/safe_write.h"
 #include "editor/schedule.h"
 #include "editor/shown_text.h"
 #include "host/ascii.h"
@@ -54,7 +54,8 @@ int set_setting(const Session& session, std::string_view which, std::string_view
   const std::string new_value =
       item == 2 ? checked_log_switch(value) : checked_directory(what, value);
 
-  const Workspace files = session.read();
+  FileEdit edit(session, kSettingsFileName);
+  const Workspace files = edit.read();
   require_rewritable(files.settings);
   Settings settings = settings_of(files.settings);
   // A new file, or one that stops short, gets the log switched off.
@@ -64,11 +65,12 @@ int set_setting(const Session& session, std::string_view which, std::string_view
                : settings.log_switch) = new_value;
   if (item != 2) require_short_commands(files.schedule, settings, what);
 
-  replace_file(kSettingsFileName, settings_text(settings));
+  const std::string content = settings_text(settings);
+  edit.replace(content);
   session.out << files.settings.name << ": " << what << " set to " << shown(new_value) << '\n';
 
   Findings after;
-  const FileReading written = session.read().settings;
+  const FileReading written = edit.read_with(content).settings;
   check_text_file(written, after);
   check_settings(written, after);
   print_warnings(after, session.err);

@@ -81,10 +81,10 @@ int show(const Session& session) {
   const Workspace files = session.read();
   show_settings(files.settings, session.out);
   show_schedule(files.schedule, date_text(session.machine.clock), session.out);
-  const Findings findings = check_files(files.settings, files.schedule);
+  const Findings findings =
+      check_files(files.settings, files.schedule, session.machine.clock.today());
   session.out << '\n';
-  print_findings(findings, session.out);
-  return findings.empty() ? 0 : 1;
+  return print_findings(findings, session.out);
 }
 
 }  // namespace pellix::editor

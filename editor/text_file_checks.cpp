@@ -18,8 +18,9 @@ bool blank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
 }
 
-// Bytes after the end-of-file mark that hold more than blanks and further marks.
-size_t unread_bytes(const FileReading& file) {
+}  // namespace
+
+size_t unread_after_mark(const FileReading& file) {
   if (file.data_end >= file.bytes.size()) return 0;
   for (size_t i = file.data_end; i < file.bytes.size(); ++i) {
     const char c = file.bytes[i];
@@ -28,8 +29,6 @@ size_t unread_bytes(const FileReading& file) {
   }
   return 0;
 }
-
-}  // namespace
 
 void check_text_file(const FileReading& file, Findings& findings) {
   if (file.missing()) {
@@ -51,7 +50,7 @@ void check_text_file(const FileReading& file, Findings& findings) {
     findings.push_back({FindingKind::unreadable_file, file.name, file.failure_line(),
                         run_ends_with(file.failure) + " reading the field that starts here"});
   }
-  if (const size_t unread = unread_bytes(file)) {
+  if (const size_t unread = unread_after_mark(file)) {
     findings.push_back({FindingKind::data_after_end_mark, file.name,
                         LineMap(file.bytes).line_of(file.data_end),
                         "an end-of-file mark (byte 1A hex) ends the data here; a run never reads "

@@ -7,10 +7,10 @@
 
 namespace pellix::editor {
 
-Workspace Session::read() const {
-  return Workspace{read_file(machine.files, machine.process, kSettingsFileName, kSettingsItems),
-                   read_file(machine.files, machine.process, kScheduleFileName,
-                             std::numeric_limits<size_t>::max())};
+Workspace read_workspace(host::Files& files, const host::Process& process) {
+  return Workspace{
+      read_file(files, process, kSettingsFileName, kSettingsItems),
+      read_file(files, process, kScheduleFileName, std::numeric_limits<size_t>::max())};
 }
 
 }  // namespace pellix::editor

@@ -13,13 +13,16 @@ struct Workspace {
   FileReading schedule;
 };
 
+// Both files, read anew through `files`.
+Workspace read_workspace(host::Files& files, const host::Process& process);
+
 struct Session {
   host::Machine& machine;
   std::ostream& out;
   std::ostream& err;
 
   // Both files, read anew.
-  Workspace read() const;
+  Workspace read() const { return read_workspace(machine.files, machine.process); }
 };
 
 }  // namespace pellix::editor

@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 
+#include "host/posix/posix_clock.h"
+#include "schedule/date_text.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace pellix::testing {
 namespace {
 
-constexpr const char* kRecord = "01-05-2025,01-12-2025,A.TXT,B.TXT\r\n";
+// Copied long ago and live until the end of 2099: nothing about its dates or its
+// source screen is a finding.
+constexpr const char* kRecord = "01-05-2025,12-31-2099,A.TXT,B.TXT\r\n";
+constexpr const char* kOtherRecord = "01-05-2025,12-31-2099,C.TXT,D.TXT\r\n";
 
 // "post.dat line 3: ..." as "post.dat 3", "pellix.CFG: ..." as "pellix.CFG 0".
 std::vector<std::string> places(const std::string& output) {
@@ -60,33 +66,33 @@ TEST_F(CheckTest, FindingsOfTheSchedule) {
   make_directories();
   const std::string long_name(110, 'N');
   const Case cases[] = {
-      {"a clean schedule", kGoodSettings, std::string(kRecord) + kRecord, {}},
+      {"a clean schedule", kGoodSettings, std::string(kRecord) + kOtherRecord, {}},
       {"an empty schedule", kGoodSettings, "", {}},
       {"two records on one line",
        kGoodSettings,
-       "01-05-2025,01-12-2025,A.TXT,B.TXT,01-05-2025,01-12-2025,A.TXT,B.TXT\r\n",
+       "01-05-2025,12-31-2099,A.TXT,B.TXT,01-05-2025,12-31-2099,C.TXT,D.TXT\r\n",
        {}},
       {"one record over four lines",
        kGoodSettings,
-       "01-05-2025\r\n01-12-2025\r\nA.TXT\r\nB.TXT\r\n",
+       "01-05-2025\r\n12-31-2099\r\nA.TXT\r\nB.TXT\r\n",
        {}},
-      {"no line end after the last field", kGoodSettings, "01-05-2025,01-12-2025,A.TXT,B.TXT", {}},
+      {"no line end after the last field", kGoodSettings, "01-05-2025,12-31-2099,A.TXT,B.TXT", {}},
       {"an end-of-file mark after the data", kGoodSettings, std::string(kRecord) + "\x1a", {}},
       {"no schedule", kGoodSettings, "-", {"post.dat 0"}, "error 53 (File not found)"},
       {"line feeds alone",
        kGoodSettings,
-       "01-05-2025,01-12-2025,A.TXT,B.TXT\n01-05-2025,01-12-2025,A.TXT,B.TXT\n",
+       "01-05-2025,12-31-2099,A.TXT,B.TXT\n01-05-2025,12-31-2099,A.TXT,B.TXT\n",
        // The run joins B.TXT to the next copy date and reads seven fields.
        {"post.dat 1", "post.dat 2", "post.dat 2"},
        "a line feed alone"},
       {"a line with three fields",
        kGoodSettings,
-       std::string(kRecord) + "01-05-2025,01-12-2025,A\r\n",
+       std::string(kRecord) + "01-05-2025,12-31-2099,A\r\n",
        {"post.dat 2"},
        "holds 7 fields, not a multiple of four"},
       {"a record spread unevenly",
        kGoodSettings,
-       "01-05-2025,01-12-2025,A.TXT\r\nB.TXT,01-05-2025,01-12-2025,A.TXT,B.TXT\r\n",
+       "01-05-2025,12-31-2099,A.TXT\r\nB.TXT,01-05-2025,12-31-2099,C.TXT,D.TXT\r\n",
        {"post.dat 1"},
        "record 1 (lines 1 to 2) is spread unevenly"},
       {"an empty line at the end",
@@ -132,44 +138,44 @@ TEST_F(CheckTest, FindingsOfTheSchedule) {
        "the delete date 01-05-2025 comes before the copy date 01-12-2025"},
       {"a name with >",
        kGoodSettings,
-       "01-05-2025,01-12-2025,A.TXT,X>EVIL.TXT\r\n",
+       "01-05-2025,12-31-2099,A.TXT,X>EVIL.TXT\r\n",
        {"post.dat 1"},
        "destination name X>EVIL.TXT holds '>', which a run refuses"},
       {"a name with a control byte",
        kGoodSettings,
-       "01-05-2025,01-12-2025,\"A\x07.TXT\",B.TXT\r\n",
+       "01-05-2025,12-31-2099,\"A\x07.TXT\",B.TXT\r\n",
        {"post.dat 1"},
        "holds the byte 07 hex, which a run refuses"},
       {"a name with +",
        kGoodSettings,
-       "01-05-2025,01-12-2025,A+B.TXT,B.TXT\r\n",
+       "01-05-2025,12-31-2099,A+B.TXT,B.TXT\r\n",
        {"post.dat 1"},
        "holds '+', which a DOS name cannot hold"},
       {"a name with a wildcard",
        kGoodSettings,
-       "01-05-2025,01-12-2025,A.TXT,*.TXT\r\n",
+       "01-05-2025,12-31-2099,A.TXT,*.TXT\r\n",
        {"post.dat 1"},
        "holds '*'"},
       {"a name with a space",
        kGoodSettings,
-       "01-05-2025,01-12-2025,\"A B.TXT\",B.TXT\r\n",
+       "01-05-2025,12-31-2099,\"A B.TXT\",B.TXT\r\n",
        {"post.dat 1"},
        "holds a space, which splits the command line"},
       {"an empty name",
        kGoodSettings,
-       "01-05-2025,01-12-2025,A.TXT,\r\n",
+       "01-05-2025,12-31-2099,A.TXT,\r\n",
        {"post.dat 1"},
        "the destination name is empty"},
       {"a copy command line of 125 characters",
        kGoodSettings,
        // "copy screens\" NAME " live\B.TXT": 24 characters and the name.
-       "01-05-2025,01-12-2025," + long_name.substr(0, 101) + ",B.TXT\r\n",
+       "01-05-2025,12-31-2099," + long_name.substr(0, 101) + ",B.TXT\r\n",
        {"post.dat 1"},
        "its copy command line has 125 characters; a run refuses more than 124 and ends with "
        "error 5"},
       {"a copy command line of 124 characters",
        kGoodSettings,
-       "01-05-2025,01-12-2025," + long_name.substr(0, 100) + ",B.TXT\r\n",
+       "01-05-2025,12-31-2099," + long_name.substr(0, 100) + ",B.TXT\r\n",
        {}},
       {"data after an end-of-file mark",
        kGoodSettings,
@@ -178,7 +184,7 @@ TEST_F(CheckTest, FindingsOfTheSchedule) {
        "a run never reads the 35 bytes after it"},
       {"a field longer than a text value",
        kGoodSettings,
-       "01-05-2025,01-12-2025," + std::string(33000, 'A') + ",B.TXT\r\n",
+       "01-05-2025,12-31-2099," + std::string(33000, 'A') + ",B.TXT\r\n",
        {"post.dat 1"},
        "a run ends with error 5 (Illegal function call) reading the field"},
   };
@@ -248,6 +254,93 @@ TEST_F(CheckTest, FindingsOfTheSettings) {
        "does not exist"},
   };
   for (const Case& c : cases) run_case(c);
+}
+
+// Today's date text, `days` on.
+std::string day(int days) {
+  using namespace std::chrono;
+  posix::PosixClock clock;
+  const host::Date today = clock.today();
+  const year_month_day date{sys_days{year{today.year} / today.month / today.day} +
+                            std::chrono::days{days}};
+  return date_text(host::Date{static_cast<int>(date.year()),
+                              static_cast<int>(static_cast<unsigned>(date.month())),
+                              static_cast<int>(static_cast<unsigned>(date.day()))});
+}
+
+// A record copied `copy` days from today and deleted `del` days from today.
+std::string record(int copy, int del, const std::string& source, const std::string& destination) {
+  return day(copy) + "," + day(del) + "," + source + "," + destination + "\r\n";
+}
+
+TEST_F(CheckTest, FindingsOfWhatTheRecordsWillDo) {
+  make_directories();
+  write("screens/A.TXT", "a screen\r\n");
+  write("pellix.CFG", kGoodSettings);
+  const struct {
+    const char* name;
+    std::string schedule;
+    std::vector<std::string> places;
+    std::string text;  // in the first line
+    int status;
+  } cases[] = {
+      {"look-alikes",
+       // One screen handed over from record 1 to 2 on day 5 (the delete comes
+       // first), and again to record 3 after a gap; names that differ only in
+       // case, which a run finds alike; a missing source whose copy has passed.
+       record(0, 5, "A.TXT", "X.TXT") + record(5, 9, "a.txt", "x.txt") +
+           record(10, 20, "A.TXT", "X.TXT") + record(1, 3, "A.TXT", "Y.TXT") +
+           record(1, 3, "a.txt", "Z.TXT") + "01-05-2025,12-31-2099,GONE.TXT,W.TXT\r\n",
+       {},
+       "No findings.",
+       0},
+      {"a source screen that is not there",
+       record(1, 5, "A.TXT", "X.TXT") + record(1, 5, "NEW.TXT", "Y.TXT"),
+       {"post.dat 2"},
+       "post.dat line 2: record 2: the source screen NEW.TXT is not in the source directory "
+       "screens, so its copy on",
+       1},
+      {"a record twice",
+       record(1, 5, "NEW.TXT", "X.TXT") + record(2, 3, "A.TXT", "Y.TXT") +
+           record(1, 5, "NEW.TXT", "X.TXT"),
+       // Record 3 is not also an overlap, nor a second missing source.
+       {"post.dat 1", "post.dat 3"},
+       "record 1: the source screen NEW.TXT",
+       1},
+      {"one destination kept live twice",
+       record(0, 10, "A.TXT", "LIVE.TXT") + record(5, 20, "A.TXT", "live.txt"),
+       {"post.dat 2"},
+       "post.dat line 2: record 2: its copy on " + day(5) +
+           " replaces the screen live.txt that record 1 keeps live from " + day(0) + " to " +
+           day(10),
+       1},
+      {"a delete after the copy of the same day",
+       record(5, 9, "A.TXT", "X.TXT") + record(0, 5, "A.TXT", "X.TXT"),
+       {"post.dat 1"},
+       "post.dat line 1: record 1: record 2 deletes the same destination X.TXT on",
+       1},
+      {"dates that have passed, an overlap among them",
+       "01-05-2025,01-20-2025,A.TXT,X.TXT\r\n01-10-2025,01-30-2025,A.TXT,X.TXT\r\n",
+       {"post.dat 1", "post.dat 2"},
+       "post.dat line 1: information: record 1: its dates 01-05-2025 and 01-20-2025 have "
+       "passed; no run acts on it again",
+       0},
+      {"a name that a run refuses",
+       record(1, 5, "A.TXT", "X|Y.TXT"),
+       {"post.dat 1"},
+       "holds '|', which a run refuses in a command line, ending with error 5 (Illegal function "
+       "call)",
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("post.dat", c.schedule);
+    const EditRun run = edit({"check"});
+    EXPECT_EQ(places(run.out), c.places) << run.out;
+    EXPECT_EQ(run.status, c.status) << run.out;
+    EXPECT_NE(run.out.substr(0, run.out.find('\n')).find(c.text), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.ends_with("No findings.\n"), c.status == 0) << run.out;
+  }
 }
 
 TEST_F(CheckTest, ASettingsFileThatCannotBeOpenedIsAFinding) {

@@ -53,8 +53,8 @@ TEST_F(CommandTest, SetWarnsOfADirectoryThatIsNotThere) {
   const EditRun run = edit({"set", "live", "C:\\NO\\SUCH"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
-            "warning: pellix.CFG line 1: the live directory C:\\NO\\SUCH does not exist on this "
-            "host\n");
+            "pellix-edit: warning: pellix.CFG line 1: the live directory C:\\NO\\SUCH does not "
+            "exist on this host\n");
   EXPECT_EQ(read("pellix.CFG"), "C:\\NO\\SUCH\r\nscreens\r\nON\r\n");
 }
 
@@ -189,6 +189,62 @@ TEST_F(CommandTest, ChangesRefuseAScheduleWhoseFieldsDoNotMakeRecords) {
   }
 }
 
+TEST_F(CommandTest, DataAfterAnEndOfFileMarkIsKeptOrDroppedOnlyWhenAskedFor) {
+  const std::string first = "01-05-2025,01-12-2025,A.TXT,B.TXT\r\n";
+  const std::string added = "01-06-2025,01-13-2025,C.TXT,D.TXT\r\n";
+  // A record after the mark, which no run reads, and bytes that CR LF does not end.
+  const std::string tail = "01-07-2025,01-14-2025,E.TXT,F.TXT\r\n\x1a\nend";
+  const std::vector<std::string> add = {"add", "01-06-2025", "01-13-2025", "C.TXT", "D.TXT"};
+  const auto with = [](std::vector<std::string> arguments, const std::string& option) {
+    arguments.insert(arguments.begin(), option);
+    return arguments;
+  };
+  const struct {
+    const char* name;
+    std::string schedule;
+    std::vector<std::string> arguments;
+    int status;
+    std::string after;  // post.dat
+  } cases[] = {
+      {"add refuses", first + "\x1a" + tail, add, 1, first + "\x1a" + tail},
+      {"remove refuses", first + "\x1a" + tail, {"remove", "1"}, 1, first + "\x1a" + tail},
+      {"add keeps", first + "\x1a" + tail, with(add, "--keep-after-mark"), 0,
+       first + added + "\x1a" + tail},
+      {"remove keeps",
+       first + "\x1a" + tail,
+       {"remove", "1", "--keep-after-mark"},
+       0,
+       "\x1a" + tail},
+      {"add drops", first + "\x1a" + tail, with(add, "--drop-after-mark"), 0,
+       first + added + "\x1a"},
+      {"a mark alone stays", first + "\x1a", add, 0, first + added + "\x1a"},
+      {"a mark and blanks stay", first + "\x1a\r\n  ", add, 0, first + added + "\x1a\r\n  "},
+      {"both options", first + "\x1a" + tail,
+       with(with(add, "--keep-after-mark"), "--drop-after-mark"), 2, first + "\x1a" + tail},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("post.dat", c.schedule);
+    const EditRun run = edit(c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(read("post.dat"), c.after);
+    if (c.status == 1) {
+      EXPECT_EQ(run.err,
+                "pellix-edit: post.dat: an end-of-file mark (byte 1A hex) at byte offset 35 hides "
+                "40 bytes from a run, starting 01-07-2025,01-14-202...; pass "
+                "--keep-after-mark to keep them as they are or --drop-after-mark to remove them "
+                "(pellix-edit check shows the mark)\n");
+    }
+  }
+  // A run reads the records before the mark, and nothing of what follows it.
+  write("pellix.CFG", kGoodSettings);
+  write("post.dat", first + "\x1a" + tail);
+  ASSERT_EQ(edit(with(add, "--keep-after-mark")).status, 0);
+  EXPECT_EQ(read_as_run().records,
+            (std::vector<Record>{{"01-05-2025", "01-12-2025", "A.TXT", "B.TXT"},
+                                 {"01-06-2025", "01-13-2025", "C.TXT", "D.TXT"}}));
+}
+
 TEST_F(CommandTest, RemoveTakesTheRecordThatShowNumbers) {
   write("pellix.CFG", kGoodSettings);
   for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) {
@@ -235,6 +291,9 @@ TEST_F(CommandTest, ASymbolicLinkStaysALinkToTheFileItNames) {
 
 TEST_F(CommandTest, ShowNumbersTheRecordsAndMarksWhatIsDueToday) {
   write("pellix.CFG", kGoodSettings);
+  // The screens that today's copies take.
+  write("screens/A.TXT", "");
+  write("screens/C.TXT", "");
   const std::string now = today();
   write("post.dat", now + ",12-31-2099,A.TXT,ONE.TXT\r\n01-01-1980," + now + ",B.TXT,TWO.TXT\r\n" +
                         now + "," + now +

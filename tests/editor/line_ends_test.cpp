@@ -16,7 +16,7 @@ class LineEndsTest : public EditorTest {
     write("post.dat", kSchedule);
   }
   static constexpr const char* kSchedule =
-      "01-05-2025,01-12-2025,A.TXT,B.TXT\n01-06-2025,01-13-2025,C.TXT,D.TXT\n";
+      "01-05-2025,12-31-2099,A.TXT,B.TXT\n01-06-2025,12-31-2099,C.TXT,D.TXT\n";
 };
 
 TEST_F(LineEndsTest, CheckNamesEveryLineThatARunJoins) {
@@ -60,7 +60,7 @@ TEST_F(LineEndsTest, WithTheOptionTheFilesAreFixedAndTheChangeMade) {
             "post.dat: record 3 added: 01-07-2025,01-14-2025,E.TXT,F.TXT\n");
   EXPECT_EQ(read("pellix.CFG"), kGoodSettings);
   EXPECT_EQ(read("post.dat"),
-            "01-05-2025,01-12-2025,A.TXT,B.TXT\r\n01-06-2025,01-13-2025,C.TXT,D.TXT\r\n"
+            "01-05-2025,12-31-2099,A.TXT,B.TXT\r\n01-06-2025,12-31-2099,C.TXT,D.TXT\r\n"
             "01-07-2025,01-14-2025,E.TXT,F.TXT\r\n");
   const RunReading reading = read_as_run();
   EXPECT_EQ(reading.failure, 0);
@@ -74,7 +74,7 @@ TEST_F(LineEndsTest, CheckWithTheOptionFixesTheFilesAndFindsNothingElse) {
   const EditRun run = edit({"check", "--fix-line-ends"});
   // Only the data is mended; what follows the mark is no part of it.
   EXPECT_EQ(read("post.dat"),
-            "01-05-2025,01-12-2025,A.TXT,B.TXT\r\n01-06-2025,01-13-2025,C.TXT,D.TXT\r\n\x1a"
+            "01-05-2025,12-31-2099,A.TXT,B.TXT\r\n01-06-2025,12-31-2099,C.TXT,D.TXT\r\n\x1a"
             "after\nthe mark\n");
   EXPECT_EQ(run.out,
             "pellix.CFG: lines now end with CR LF\npost.dat: lines now end with CR LF\n"
