@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix, and the .deb that CPack makes of
 # the same files (under /usr):
 #   bin/pellix, bin/pellix-command, bin/pellix-edit
+#   share/bash-completion/completions/pellix-edit, from editor/
 #   share/man/man1/*.1.gz, the manual pages compressed
 #   lib/systemd/system/pellix@.service, pellix@.timer, pellix-failure@.service
 #   lib/sysusers.d/pellix.conf, the system user that runs the units
