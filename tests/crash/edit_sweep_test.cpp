@@ -17,11 +17,12 @@ namespace {
 const std::string kEdit = PELLIX_EDIT_PATH;
 const std::string kSettings = "live\r\nscreens\r\nON\r\n";
 
-// A schedule of a few hundred records.
+// A schedule of a few hundred records, copied long ago (so that check does not
+// look for their source screens) and live until 2099.
 std::string schedule() {
   std::string text;
   for (int i = 0; i < 300; ++i) {
-    text += "01-01-2030,12-31-2099,S" + std::to_string(i) + ".TXT,LIVE" + std::to_string(i) +
+    text += "01-01-2025,12-31-2099,S" + std::to_string(i) + ".TXT,LIVE" + std::to_string(i) +
             ".TXT\r\n";
   }
   return text;
@@ -92,7 +93,7 @@ TEST_P(KilledEditSweep, LeavesEachFileOldOrNewAndNothingInTheWay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, KilledEditSweep,
-    ::testing::Values(Change{"add", {"add", "2030-02-01", "2099-12-31", "NEW.TXT", "NEW.TXT"}},
+    ::testing::Values(Change{"add", {"add", "2025-02-01", "2099-12-31", "NEW.TXT", "NEW.TXT"}},
                       Change{"remove", {"remove", "1"}}, Change{"set", {"set", "log", "off"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
