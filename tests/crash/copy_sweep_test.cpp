@@ -72,8 +72,8 @@ TEST_P(KilledCopySweep, LeavesTheOldScreenOrTheNewOneAndNothingTheNextCopyKeeps)
     lay_out(tree, screen);
     const StepRun run = run_stepped(kCommand, copy, options_for(kind, tree, n));
     ASSERT_TRUE(run.killed) << n;
-    const std::string where = "killed before call " + std::to_string(n) + " of " +
-                              std::to_string(whole.calls);
+    const std::string where = "killed at point " + std::to_string(n) + " (call " +
+                              std::to_string(run.killed_at) + ")";
     const std::optional<std::string> destination = tree.read("live/B.TXT");
     ASSERT_TRUE(destination == kOld || destination == screen)
         << where << ": a destination of " << (destination ? destination->size() : 0) << " bytes";

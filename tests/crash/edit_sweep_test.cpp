@@ -66,8 +66,8 @@ TEST_P(KilledEditSweep, LeavesEachFileOldOrNewAndNothingInTheWay) {
     const StepRun run =
         run_stepped(kEdit, change.arguments, {.directory = tree.root(), .kill_before = n});
     ASSERT_TRUE(run.killed) << n;
-    const std::string where = "killed before call " + std::to_string(n) + " of " +
-                              std::to_string(whole.calls);
+    const std::string where = "killed at point " + std::to_string(n) + " (call " +
+                              std::to_string(run.killed_at) + ")";
     const std::string now_schedule = tree.read("post.dat").value_or("<none>");
     const std::string now_settings = tree.read("pellix.CFG").value_or("<none>");
     ASSERT_TRUE(now_schedule == records || now_schedule == new_schedule)

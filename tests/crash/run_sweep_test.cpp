@@ -193,11 +193,11 @@ TEST_P(KilledRunTest, LeavesTheAccountOfEveryEndedCommandAndWholeScreens) {
     day.lay_out(tree);
     const StepRun run =
         run_stepped(kPellix, {}, {.directory = tree.root(), .kill_before = n, .whom = sweep.whom});
-    ASSERT_TRUE(run.killed) << "the run made fewer calls than without a kill: " << n;
+    ASSERT_TRUE(run.killed) << "the run made fewer changes than without a kill: " << n;
     in_commands += run.killed_in_child;
     std::string wrong = problems_after_kill(tree, day, run, before);
     if (wrong.empty()) wrong = problems_of_a_later_run(tree, day, before);
-    ASSERT_EQ(wrong, "") << "killed before call " << n << " of " << whole.calls
+    ASSERT_EQ(wrong, "") << "killed at point " << n << " (call " << run.killed_at << ")"
                          << (run.killed_in_child ? " (a command's)" : " (the run's)") << ", "
                          << run.started << " commands started, " << run.ended << " ended";
   }

@@ -155,9 +155,9 @@ std::optional<__ptrace_syscall_info> entry_of(pid_t pid) {
 }  // namespace
 
 std::vector<uint64_t> kill_points(const StepRun& whole) {
-  std::vector<uint64_t> points;
-  for (uint64_t n = 1; n <= whole.calls; ++n) {
-    if (n == 1 || whole.changes[n - 2]) points.push_back(n);
+  std::vector<uint64_t> points{1};
+  for (uint64_t n = 2; n <= whole.calls; ++n) {
+    if (whole.changes[n - 2]) points.push_back(points.size() + 1);
   }
   return points;
 }
@@ -196,6 +196,7 @@ StepRun run_stepped(const std::string& program, const std::vector<std::string>& 
   std::set<pid_t> first_stop_owed;  // new processes whose initial SIGSTOP is still to come
   std::set<pid_t> first_stop_seen;  // that stop came before the event that names them
   bool counting = false;            // from the program's own exec on
+  uint64_t changes_entered = 0;     // calls entered so far that may change something
   const auto resume = [](pid_t pid, int signal) {
     ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
   };
@@ -234,7 +235,9 @@ StepRun run_stepped(const std::string& program, const std::vector<std::string>& 
       if (entry) {
         ++run.calls;
         run.changes.push_back(!quiet(*entry));
-        if (run.calls == options.kill_before || run.calls >= kRunaway) {
+        const bool due = options.kill_before != 0 && changes_entered + 1 == options.kill_before;
+        if (run.changes.back()) ++changes_entered;
+        if (due || run.calls >= kRunaway) {
           kill_now(pid);
           continue;
         }

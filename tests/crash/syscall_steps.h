@@ -1,7 +1,6 @@
 #pragma once
 // Runs a built program step by step under ptrace and kills it with SIGKILL just
-// before its Nth system call, counted over the program and every process it
-// starts. Between two system calls a process changes nothing outside itself, so
+// before a system call, counted over the program and every process it starts. Between two system calls a process changes nothing outside itself, so
 // a kill before each call in turn meets every state the disk can be left in by
 // an end that gives no warning (SIGKILL, the OOM killer, a watchdog). No tool
 // and no hook in the program is needed: the test is the tracer.
@@ -23,7 +22,8 @@ struct StepOptions {
   std::string directory = {};                 // the working directory
   std::vector<std::string> environment = {};  // NAME=VALUE entries added or replacing
   std::vector<std::string> unset = {};        // names taken out
-  uint64_t kill_before = 0;               // the call before which the kill comes; 0: none
+  // The kill point (see kill_points) at which the kill comes; 0: none.
+  uint64_t kill_before = 0;
   KillWhom whom = KillWhom::everything;
   bool as_nobody = false;                 // run as user and group nobody (the caller is root)
   bool hide_descriptors = false;          // hide its /proc/PID/fd (see forked_child.h)
@@ -45,8 +45,12 @@ struct StepRun {
   std::vector<bool> changes;
 };
 
-// The calls before which a kill can leave a state that no earlier kill left: the
-// first, and each that follows a call that changes something.
+// The kill points of a run: before its first call, and before each call that
+// follows one that changes something, the only places where a kill can leave a
+// state that no earlier kill left. Point K is the first call entered after K - 1
+// changing calls, so a run whose count of calls that change nothing varies (the
+// allocator's mappings, a sanitizer's own calls, a clock read that leaves the
+// vDSO) meets the same points. Numbered from 1, for StepOptions::kill_before.
 std::vector<uint64_t> kill_points(const StepRun& whole);
 
 // Prints the line a sweep closes with: "[crash sweep] WHAT: N kill points of M
