@@ -1,9 +1,62 @@
-// pellix: rotates the screens of the schedule in the current directory.
+// pellix: rotates the screens of the schedule in the working directory (or the
+// one -C names), and tells the program that started it how the run ended: the
+// exit status, a line on standard error, and a stop request's own signal.
+#include <iostream>
+#include <string>
+#include <vector>
+
 #include "host/posix/posix_machine.h"
+#include "host/posix/program_start.h"
+#include "host/posix/stop_request.h"
+#include "host/version.h"
+#include "rotation/invocation.h"
+#include "rotation/place_phrase.h"
 #include "rotation/run_driver.h"
 
-int main() {
-  pellix::posix::PosixMachine machine;
-  auto m = machine.machine();
-  return pellix::run(m);
+namespace {
+
+// A bad argument or directory: said on standard error; nothing has run.
+constexpr int kRefused = 2;
+
+int refuse(const std::string& why) {
+  std::cerr << "pellix: " << why << "\nTry 'pellix --help' for more information.\n";
+  return kRefused;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!pellix::posix::make_standard_descriptors_open()) return 255;
+  const pellix::Invocation invocation =
+      pellix::read_invocation(std::vector<std::string>(argv + 1, argv + argc));
+  switch (invocation.action) {
+    case pellix::Invocation::Action::help:
+      std::cout << pellix::usage_text() << std::flush;
+      return 0;
+    case pellix::Invocation::Action::version:
+      std::cout << "pellix " << pellix::kVersion << std::endl;
+      return 0;
+    case pellix::Invocation::Action::refused:
+      return refuse(invocation.refusal);
+    case pellix::Invocation::Action::run:
+      break;
+  }
+  for (const std::string& directory : invocation.directories) {
+    const std::string why = pellix::posix::enter_directory(directory);
+    if (!why.empty()) {
+      return refuse("cannot enter directory '" + pellix::printable(directory) + "': " + why);
+    }
+  }
+
+  int status = 0;
+  int stop_signal = 0;
+  {
+    pellix::posix::PosixMachine posix;
+    pellix::host::Machine machine = posix.machine();
+    const pellix::RunOutcome outcome = pellix::run(machine);
+    status = outcome.exit_status;
+    if (outcome.stopped) stop_signal = posix.stop_signal();
+  }  // the machine's end: everything written out, the terminal given back
+  if (stop_signal != 0) pellix::posix::end_by_signal(stop_signal);
+  return status;
 }

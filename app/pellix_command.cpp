@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/posix/program_start.h"
 #include "host/version.h"
 #include "interpreter/dos_output.h"
 #include "interpreter/interpreter.h"
@@ -14,6 +15,7 @@
 #include "interpreter/prompt_loop.h"
 
 int main(int argc, char** argv) {
+  if (!pellix::posix::make_standard_descriptors_open()) return 1;
   using namespace pellix::interpreter;
   // A file size limit then fails the write, which the copy reports and cleans up
   // after, instead of ending the program with the temporary still there.

@@ -6,8 +6,10 @@
 
 #include "editor/editor.h"
 #include "host/posix/posix_machine.h"
+#include "host/posix/program_start.h"
 
 int main(int argc, char** argv) {
+  if (!pellix::posix::make_standard_descriptors_open()) return 1;
   pellix::posix::PosixMachine posix;
   pellix::host::Machine machine = posix.machine();
   const int status = pellix::editor::run_editor(std::vector<std::string>(argv + 1, argv + argc),

@@ -4,6 +4,7 @@
 // system's steps, and the standard printer.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace pellix::host {
 
@@ -29,6 +30,12 @@ class Console {
   // and written out by flush_stdout.
   virtual bool write_stdout(const char* data, size_t size) = 0;
   virtual void flush_stdout() = 0;
+  // Whether standard error is the very terminal the display is drawn on.
+  virtual bool stderr_is_display() const = 0;
+  // One line (no line end in `line`) to standard error at once, after standard
+  // output has been written out, so that the two keep their order where they
+  // meet; a failed write is not reported.
+  virtual void write_stderr(std::string_view line) = 0;
 
   // The next key typed at the console, without echo: Key::none at once when none
   // is waiting, unless `wait`, which waits for one (and still gives Key::none when

@@ -49,11 +49,14 @@ struct CriticalError {
   uint16_t extended_error = 0;
 };
 
-// What a call did: done, refused with a platform error, or a critical error.
+// What a call did: done, refused with a platform error, or a critical error; or,
+// for a read that waits for input, given up because the host asked the program
+// to stop (nothing read; the same read later waits again).
 struct Outcome {
   uint16_t error = dos_error::none;
   std::optional<CriticalError> critical;
-  bool ok() const { return error == dos_error::none && !critical; }
+  bool stopped = false;
+  bool ok() const { return error == dos_error::none && !critical && !stopped; }
 };
 
 template <class T>
@@ -106,6 +109,11 @@ class Files {
   virtual uint16_t extended_error() = 0;
   // Writes out and forgets the platform's disk buffers.
   virtual void disk_reset() = 0;
+
+  // The host's own name of the file or directory that the full path `path`
+  // stands for (or would be created as), for messages that people and other
+  // programs read; the path as it is when the host has no other name for it.
+  virtual std::string host_name(const std::string& path) = 0;
 };
 
 }  // namespace pellix::host

@@ -114,6 +114,9 @@ class Process {
   // Whether the host has asked the program to stop (on POSIX: SIGTERM or SIGHUP,
   // from a shutdown, a closed terminal or a scheduler's time limit).
   virtual bool stop_requested() = 0;
+  // What asked the program to stop, as the host names it ("SIGTERM"); empty
+  // while nothing has.
+  virtual std::string stop_cause() = 0;
 };
 
 }  // namespace pellix::host

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "rotation/fatal_report.h"
+#include "rotation/run_outcome.h"
 #include "rotation/run_step.h"
 #include "schedule/date_text.h"
 #include "schedule/file_names.h"
@@ -45,20 +46,25 @@ void leave_statements(RunContext& run) {
 }
 
 void take_failure(RunContext& run, ErrorCode code) {
+  using Taken = FailureMet::Taken;
   run.trap.current = code;
   leave_statements(run);
   const bool ordinary = code >= 1 && code <= 255;
   if (!run.trap.installed || run.trap.in_trap || !ordinary) {
+    note_failure(run, code, Taken::by_fatal_report);
     fatal_report(run, code);
     return;
   }
+  note_failure(run, code, Taken::by_trap);
   run.trap.in_trap = true;
   try {
     error_trap_steps(run);
     run.trap.current = 0;
+    run.trap.report_written = true;
   } catch (const Failure& failure) {
     run.trap.current = failure.code;
     leave_statements(run);
+    note_failure(run, failure.code, Taken::in_trap);
     fatal_report(run, failure.code);
   }
 }

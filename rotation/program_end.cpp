@@ -1,6 +1,7 @@
 #include "rotation/program_end.h"
 
 #include "rotation/fatal_report.h"
+#include "rotation/run_outcome.h"
 #include "rotation/run_step.h"
 #include "textio/failure.h"
 
@@ -40,6 +41,7 @@ void end_program(RunContext& run) {
     } catch (const Failure& failure) {
       run.trap.current = failure.code;
       run.writer.abandon_statement();
+      note_failure(run, failure.code, FailureMet::Taken::by_fatal_report);
       fatal_report(run, failure.code);
     }
   }

@@ -30,6 +30,7 @@ void echo_record(RunContext& run) {
 
 void run_command(RunContext& run, std::string command_line) {
   run.state.command_line = std::move(command_line);
+  run.state.command_record = run.state.record_number;
   run.commands.run(run.state.command_line);
   run.state.change_state = 1;
 }
@@ -43,6 +44,7 @@ void rotation_pass(RunContext& run) {
   for (;;) {
     step(run, place::end_of_schedule);
     if (run.files.end_of_file(number) != 0) return;
+    ++run.state.record_number;
     step(run, place::read_record);
     read_record(run, number);
     step(run, place::echo_record);

@@ -7,6 +7,7 @@
 #include "rotation/fatal_report.h"
 #include "rotation/program_end.h"
 #include "rotation/rotation_pass.h"
+#include "rotation/run_outcome.h"
 #include "rotation/run_step.h"
 #include "rotation/start_up.h"
 #include "rotation/run_context.h"
@@ -65,13 +66,14 @@ void run_steps(RunContext& run) {
   screen.set_colours(7, 0);
 }
 
-void run(RunContext& context) {
+RunOutcome run(RunContext& context) {
   if (const ErrorCode condition = start_up(context)) {
     context.trap.current = condition;
+    note_failure(context, condition, FailureMet::Taken::by_fatal_report);
     fatal_report(context, condition);
   } else {
     context.trap.installed = true;
-    context.files.set_before_device_read([&context] { stop_if_requested(context); });
+    context.files.set_stop_check([&context] { stop_if_requested(context); });
     try {
       run_steps(context);
       context.trap.current = 0;
@@ -82,15 +84,18 @@ void run(RunContext& context) {
       // Steps begin only between statements; whatever was under way is dropped.
       leave_statements(context);
       context.trap.current = 0;
+      context.trap.stopped = true;
+      context.trap.stop_place = context.trap.place;
     }
   }
   end_program(context);
+  context.trap.ended = true;
+  return finish_run(context);
 }
 
-int run(host::Machine& machine) {
+RunOutcome run(host::Machine& machine) {
   RunContext context(machine);
-  run(context);
-  return 0;
+  return run(context);
 }
 
 }  // namespace pellix

@@ -14,6 +14,11 @@ struct RunState {
   Record record;
   std::string command_line;
   int change_state = 0;  // 0 nothing run, 1 run and not logged, 2 logged
+  // For what the run says when it ends early: the schedule record under way or
+  // last handled (0 before the first), and the record whose command the command
+  // line is (0 before the first command).
+  int record_number = 0;
+  int command_record = 0;
 };
 
 }  // namespace pellix

@@ -1,16 +1,35 @@
 #pragma once
 // The error trap's state for the whole run.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "textio/failure.h"
 
 namespace pellix {
+
+// A failure the run met, for what it says at its end.
+struct FailureMet {
+  enum class Taken : uint8_t {
+    by_trap,          // the error trap took it
+    in_trap,          // met in the error trap's steps: the report is not whole
+    by_fatal_report,  // not for the trap (at the end, internal, at start)
+  };
+  ErrorCode code = 0;
+  std::string doing;  // what the run was doing, as place_phrase says it
+  Taken taken = Taken::by_fatal_report;
+};
 
 struct TrapState {
   bool installed = false;  // set once, by the run's first step
   bool in_trap = false;    // while set, no failure reaches the error trap
   ErrorCode current = 0;   // the latest failure's code; 0 again at a normal end
   uint16_t place = 0;      // where in the run's own logic the latest step began
+  std::vector<FailureMet> met;  // every failure, in the order met
+  bool report_written = false;  // the error trap's steps ran to their end
+  bool stopped = false;         // the host's stop request ended the run's steps,
+  uint16_t stop_place = 0;      // at the step that began here
+  bool ended = false;           // the program's end is over; the run only tells of it now
 };
 
 }  // namespace pellix

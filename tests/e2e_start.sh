@@ -20,7 +20,10 @@
 #                  input from /dev/null, standard output in DIR/out and standard error
 #                  in DIR/err, killed after 20 s; gives its exit status;
 #   pellix_ok DIR [ARG...]
-#                  the same, and fails unless the status is 0;
+#                  the same, and fails unless the status is 0 and DIR/err is empty;
+#   pellix_fails CODE DIR [ARG...]
+#                  the same, and fails unless the status is CODE and DIR/err is the
+#                  one line of a failed run, naming error CODE;
 #   skip REASON    says why the script cannot run here and ends it as skipped;
 #   skip_case REASON
 #                  says why a case cannot run here; the script goes on, and where it
@@ -75,6 +78,17 @@ run_pellix() {
 
 pellix_ok() {
   run_pellix "$@" || fail "pellix in $1 ended with status $?: $(cat "$1/err")"
+  [[ ! -s $1/err ]] || fail "pellix in $1 wrote on standard error: $(cat "$1/err")"
+}
+
+pellix_fails() {
+  local code=$1 status
+  shift
+  run_pellix "$@"
+  status=$?
+  [[ $status == "$code" ]] || fail "pellix in $1 ended with status $status, not $code: $(cat "$1/err")"
+  [[ $(wc -l <"$1/err") == 1 && $(cat "$1/err") == "pellix: "*"error $code ("* ]] ||
+    fail "pellix in $1: standard error is not one line naming error $code: $(cat "$1/err")"
 }
 
 # The status CTest takes for a skipped test (SKIP_RETURN_CODE in CMakeLists.txt).

@@ -30,11 +30,12 @@ class ErrorTrapTest : public ::testing::Test {
     sim.files.add_file("C:\\PELLIX.CFG", "C:\\LIVE\r\nC:\\NEW\r\n" + on + "\r\n");
   }
 
-  // One whole run; every path ends with exit status 0 and everything given back.
+  // One whole run; every path ends with everything given back.
   void run_once() {
     sim.process.set_memory(0x9800, 0x9000);
     auto m = sim.machine();
-    EXPECT_EQ(run(m), 0);
+    outcome = run(m);
+    EXPECT_FALSE(outcome.stopped);
     EXPECT_TRUE(sim.process.replaced_vectors().empty()) << "a vector was left taken";
     EXPECT_TRUE(sim.process.break_on()) << "the user's break setting was not given back";
     EXPECT_TRUE(sim.video.cursor_visible());
@@ -46,6 +47,7 @@ class ErrorTrapTest : public ::testing::Test {
   std::string row(int r) const { return trimmed_row(sim.video, r); }
 
   sim::SimMachine sim;
+  RunOutcome outcome;
 };
 
 TEST_F(ErrorTrapTest, MissingSettingsFile) {
@@ -174,7 +176,7 @@ TEST_F(ErrorTrapTest, FailureWhileTheEndClosesTheFiles) {
                       sim::Call::close);
   sim.process.set_memory(0x9800, 0x9000);
   auto m = sim.machine();
-  EXPECT_EQ(run(m), 0);
+  EXPECT_EQ(run(m).exit_status, 71) << "the code the screen showed last";
   EXPECT_TRUE(sim.process.replaced_vectors().empty());
   EXPECT_TRUE(sim.process.break_on());
   EXPECT_EQ(report().size(), 37u);
@@ -238,7 +240,7 @@ TEST_F(ErrorTrapTest, StartUpConditions) {
     m.files.add_file("C:\\PELLIX.CFG", "A\r\nB\r\nON\r\n");
     c.set_up(m);
     auto machine = m.machine();
-    EXPECT_EQ(run(machine), 0);
+    EXPECT_EQ(run(machine).exit_status, 255) << c.what;
     EXPECT_EQ(m.console.console_output, c.shown) << c.what;
     EXPECT_EQ(m.console.waits, 0) << c.what;
     EXPECT_FALSE(m.files.exists("C:\\PELLIX.ERR")) << c.what;
@@ -254,7 +256,7 @@ TEST_F(ErrorTrapTest, DamagedArenaAroundACommandIsAStartUpCondition) {
   sim.process.queue_child([&] { sim.process.refuse_resize(7); });
   sim.process.set_memory(0x9800, 0x9000);
   auto m = sim.machine();
-  EXPECT_EQ(run(m), 0);
+  EXPECT_EQ(run(m).exit_status, 255);
   EXPECT_EQ(sim.console.console_output, "DOS memory-arena error");
   EXPECT_EQ(sim.console.waits, 0);
   EXPECT_EQ(report(), "<none>");

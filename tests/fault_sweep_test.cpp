@@ -1,10 +1,11 @@
 // The fault-injection sweeps over whole runs on the simulated machine. Each
 // representative run is first made without faults, noting every platform call it
 // makes together with where the run stood at that call (starting, armed, inside the
-// error trap, ending), its failure place and the activity log as written so far.
-// Then the run is made again once for every call and every fault that call can
-// meet, with that one call failing, and each such run must end as its failure
-// decides: one report of the right kind and code, every log line written before the
+// error trap, ending, telling how it ended), its failure place and the activity
+// log as written so far. Then the run is made again once for every call and every
+// fault that call can meet, with that one call failing, and each such run must end
+// as its failure decides: one report of the right kind and code, the exit status
+// and the line on standard error that name it, every log line written before the
 // fault kept, nothing of the machine left taken, and no loop spinning. The second
 // sweep makes the fault stay: that call and every later one of its class fail.
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ constexpr int kLogNumber = 3;
 // Thrown by a watched service when a run has made more calls than its budget.
 struct Spin {};
 
-enum class Phase { starting, armed, trap, ending };
+enum class Phase { starting, armed, trap, ending, told };
 
 const char* phase_name(Phase p) {
   switch (p) {
@@ -60,6 +61,8 @@ const char* phase_name(Phase p) {
       return "in the trap";
     case Phase::ending:
       return "ending";
+    case Phase::told:
+      return "telling how it ended";
   }
   return "?";
 }
@@ -134,6 +137,7 @@ class Recorder {
     const TrapState& t = run_.trap;
     m.phase = !t.in_trap ? (t.installed ? Phase::armed : Phase::starting)
                          : (t.place == place::close_files ? Phase::ending : Phase::trap);
+    if (t.ended) m.phase = Phase::told;
     m.place = t.place;
     if (sim_.files.exists(kLog)) m.log_file = sim_.files.file_bytes(kLog);
     if (data) m.in_flight.assign(reinterpret_cast<const char*>(data), count);
@@ -289,6 +293,10 @@ class WatchedProcess final : public host::Process {
     w_.tick();
     return p_.stop_requested();
   }
+  std::string stop_cause() override {
+    w_.tick();
+    return p_.stop_cause();
+  }
 
  private:
   template <class F>
@@ -319,6 +327,11 @@ class WatchedConsole final : public host::Console {
     return c_.write_stdout(data, size);
   }
   void flush_stdout() override { c_.flush_stdout(); }
+  bool stderr_is_display() const override { return c_.stderr_is_display(); }
+  void write_stderr(std::string_view line) override {
+    w_.tick();
+    c_.write_stderr(line);
+  }
   host::Key read_key(bool wait) override {
     w_.tick();
     return c_.read_key(wait);
@@ -337,23 +350,24 @@ class WatchedConsole final : public host::Console {
   Watch& w_;
 };
 
-// One whole run on `sim` through the watched services; false when it spun.
-bool watched_run(sim::SimMachine& sim, Watch& watch,
-                 const std::function<void(RunContext&)>& before = {},
-                 const std::function<void(RunContext&)>& after = {}) {
+// One whole run on `sim` through the watched services; none when it spun.
+std::optional<RunOutcome> watched_run(sim::SimMachine& sim, Watch& watch,
+                                      const std::function<void(RunContext&)>& before = {},
+                                      const std::function<void(RunContext&)>& after = {}) {
   WatchedFiles files(sim.files, watch);
   WatchedProcess process(sim.process, watch);
   WatchedConsole console(sim.console, watch);
   host::Machine machine{sim.video, console, files, process, sim.clock};
   RunContext context(machine);
   if (before) before(context);
+  std::optional<RunOutcome> outcome;
   try {
-    run(context);
+    outcome = run(context);
   } catch (const Spin&) {
-    return false;
+    return std::nullopt;
   }
   if (after) after(context);
-  return true;
+  return outcome;
 }
 
 // ---- The representative runs ----
@@ -442,6 +456,8 @@ struct Left {
   bool hints = false;
   size_t executed = 0;
   std::string machine;  // what is left taken, or empty
+  int exit_status = 0;
+  std::string err;      // standard error
 };
 
 Left left_by(const sim::SimMachine& sim, bool handles_may_stay) {
@@ -456,6 +472,7 @@ Left left_by(const sim::SimMachine& sim, bool handles_may_stay) {
   }
   if (sim.console.standard_output.find("\r\n" + kHint) != std::string::npos) l.hints = true;
   l.executed = sim.process.executed().size();
+  l.err = sim.console.standard_error;
   if (!sim.process.replaced_vectors().empty()) l.machine += " a vector left replaced;";
   if (!sim.process.break_on()) l.machine += " the break setting not given back;";
   if (!sim.video.cursor_visible()) l.machine += " the cursor left hidden;";
@@ -607,7 +624,9 @@ Expect expect_for(const FileCall& c, FaultClass f) {
     }
   }
   Expect e;
-  if (code == 0) {
+  // What the run does once its end is over only tells how it went: a fault there
+  // leaves out what it would have found (the working directory), nothing more.
+  if (code == 0 || c.at.phase == Phase::told) {
     e.log_remade = remade;
     return e;
   }
@@ -714,6 +733,23 @@ std::string problems(const Expect& e, const Left& got, const Baseline& b, Phase 
   }
   expect(got.log.value_or("") == log, "log " + show(got.log) + ", expected " + show(log));
   expect(b.left.log || !got.log, "a log was made although the fault-free run makes none");
+  // The exit status is the code the run ended with; one line on standard error
+  // names it, and a run that did not fail writes none.
+  int status = b.left.exit_status;
+  if (e.kind == Expect::trap || e.kind == Expect::fatal) status = e.code;
+  if (e.kind == Expect::start_up) status = 255;
+  expect(got.exit_status == status, "exit status " + std::to_string(got.exit_status) +
+                                        ", expected " + std::to_string(status));
+  if (status == 0) {
+    expect(got.err.empty(), "standard error \"" + got.err + "\" after a run that did not fail");
+  } else {
+    const bool one_line = got.err.starts_with("pellix: error ") &&
+                          got.err.find('\n') == got.err.size() - 1;
+    const bool named = status == 255 || got.err.find("error " + std::to_string(status) + " ") !=
+                                            std::string::npos;
+    expect(one_line && named, "standard error \"" + got.err + "\" does not name error " +
+                                  std::to_string(status) + " in one line");
+  }
   expect(e.log_remade || !got.log || starts_with(b.left.log.value_or(""), *got.log),
          "the log is not a prefix of the fault-free log");
   switch (e.kind) {
@@ -775,7 +811,7 @@ Baseline baseline(const Scenario& s) {
   b.report_before = file_if_any(sim.files, kReport);
   Watch watch;
   std::optional<Recorder> recorder;
-  const bool ended = watched_run(sim, watch, [&](RunContext& run) {
+  const std::optional<RunOutcome> ended = watched_run(sim, watch, [&](RunContext& run) {
     recorder.emplace(sim, run);
     watch.recorder = &*recorder;
   });
@@ -786,6 +822,7 @@ Baseline baseline(const Scenario& s) {
   b.process_calls = sim.process.calls();
   b.all_calls = watch.calls;
   b.left = left_by(sim, false);
+  if (ended) b.left.exit_status = ended->exit_status;
   return b;
 }
 
@@ -869,14 +906,17 @@ std::string one_run(const Scenario& s, const Baseline& b, const CallSeen& c, Fau
   arm(sim, c, f);
   Watch watch;
   watch.budget = 4 * b.all_calls + 2000;
-  if (!watched_run(sim, watch))
+  const std::optional<RunOutcome> ended = watched_run(sim, watch);
+  if (!ended)
     return " the run did not end: more than " + std::to_string(watch.budget) + " platform calls";
   const int fired = sim.files.faults_fired() + sim.process.faults_fired();
   if (fired != 1) return " the fault did not fire";
   // A close the platform refused leaves its handle with the platform.
   bool close_refused = false;
   if constexpr (std::is_same_v<CallSeen, FileCall>) close_refused = c.kind == Call::close;
-  return problems(expect_for(c, f), left_by(sim, close_refused), b, c.at.phase);
+  Left left = left_by(sim, close_refused);
+  left.exit_status = ended->exit_status;
+  return problems(expect_for(c, f), left, b, c.at.phase);
 }
 
 void sweep(const Scenario& s) {
@@ -1103,7 +1143,7 @@ void lasting_sweep(const Scenario& s) {
         Watch watch;
         watch.budget = 4 * b.all_calls + 2000;
         bool files_left = false;
-        const bool ended = watched_run(sim, watch, {}, [&](RunContext& run) {
+        const std::optional<RunOutcome> ended = watched_run(sim, watch, {}, [&](RunContext& run) {
           files_left = run.files.any_open();
         });
         ++runs;

@@ -42,7 +42,8 @@ TEST(RunFrame, RedirectedOutputHoldsTheScreenText) {
   sim.files.add_file("C:\\PELLIX.CFG", "C:\\LIVE\r\nC:\\NEW\r\nOFF\r\n");
   sim.files.add_file("C:\\POST.DAT", "");
   auto m = sim.machine();
-  EXPECT_EQ(run(m), 0);
+  EXPECT_EQ(run(m).exit_status, 0);
+  EXPECT_EQ(sim.console.standard_error, "") << "a normal run says nothing there";
   EXPECT_EQ(sim.console.standard_output,
             "   Orvelle" + std::string(70, ' ') + "\r\nworking\r\n\r\n");
   EXPECT_GE(sim.console.stdout_flushes, 1);

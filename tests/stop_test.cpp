@@ -38,6 +38,8 @@ struct Outcome {
   std::string report;  // "<none>" when there is none
   std::vector<std::string> commands;
   std::string row5;  // the screen's fifth row, trailing spaces cut
+  RunOutcome run;
+  std::string err;  // standard error
 };
 
 // One run with `stop_after` looks before the host asks to stop (-1: never).
@@ -52,7 +54,7 @@ Outcome run_stopped(int stop_after, const std::string* schedule,
   sim.process.stop_after = stop_after;
   sim.console.keys.assign(keys.begin(), keys.end());
   auto m = sim.machine();
-  EXPECT_EQ(run(m), 0);
+  const RunOutcome ended = run(m);
   // Ended as any run ends: every file closed, everything given back, no fatal
   // report and no closing prompt.
   EXPECT_EQ(sim.files.open_handles(), 0u);
@@ -68,6 +70,8 @@ Outcome run_stopped(int stop_after, const std::string* schedule,
   for (const sim::Execution& e : sim.process.executed())
     out.commands.push_back(e.request.tail.text());
   out.row5 = trimmed_row(sim.video, 5);
+  out.run = ended;
+  out.err = sim.console.standard_error;
   return out;
 }
 
@@ -92,6 +96,14 @@ TEST(StopTest, AStopAtAnyStepEndsTheRunWithTheLogAWholePrefix) {
     SCOPED_TRACE("stop after " + std::to_string(n) + " looks");
     const Outcome stopped = run_stopped(n, &schedule);
     EXPECT_EQ(stopped.report, "<none>") << "nothing failed";
+    EXPECT_EQ(stopped.run.exit_status, 0);
+    // A stop says so in one line; a run that got to its end says nothing.
+    if (stopped.run.stopped) {
+      EXPECT_TRUE(stopped.err.starts_with("pellix: stopped by SIGTERM ")) << stopped.err;
+      EXPECT_EQ(std::count(stopped.err.begin(), stopped.err.end(), '\n'), 1) << stopped.err;
+    } else {
+      EXPECT_EQ(stopped.err, "");
+    }
     const std::string log = stopped.log == "<none>" ? "" : stopped.log;
     EXPECT_EQ(full.log.compare(0, log.size(), log), 0) << log;
     EXPECT_TRUE(log.empty() || log.ends_with("\r\n")) << log;
@@ -123,12 +135,37 @@ TEST(StopTest, AStopReachesARunReadingADevice) {
   sim.files.add_device("POST.DAT", std::string(50000, '\0'));
   sim.process.stop_after = 100;
   auto m = sim.machine();
-  EXPECT_EQ(run(m), 0);
+  EXPECT_TRUE(run(m).stopped);
   EXPECT_FALSE(sim.files.exists("C:\\PELLIX.ERR")) << "nothing failed";
   EXPECT_EQ(sim.files.file_bytes("C:\\PELLIX.LOG"), kDate + "\r\n");
   EXPECT_GT(sim.files.calls(), 0u);
   EXPECT_LT(sim.files.calls(), 1000u) << "the run read on after the stop";
   EXPECT_EQ(sim.console.console_output, "");
+}
+
+// A read of the schedule that gave up waiting for the host's stop request (a FIFO
+// whose writer is silent) is never a failure: wherever the request comes, the run
+// ends as a stop or goes on; with no request after all, the read is made again.
+TEST(StopTest, AReadGivenUpForAStopIsNoFailure) {
+  const std::string schedule = kDate + ",x,A,ONE\r\n";
+  for (int n = -1; n < 40; ++n) {
+    SCOPED_TRACE("stop after " + std::to_string(n) + " looks");
+    sim::SimMachine sim;
+    sim.clock.set_date(kToday);
+    sim.files.add_directory("C:\\LIVE");
+    sim.files.add_file("C:\\PELLIX.CFG", "C:\\LIVE\r\nC:\\NEW\r\nON\r\n");
+    sim.files.add_file("C:\\POST.DAT", schedule);
+    sim.files.arm(sim::Trigger{sim::Call::read, "C:\\POST.DAT", 1}, sim::Fault::stop_request());
+    sim.process.stop_after = n;
+    auto m = sim.machine();
+    const RunOutcome outcome = run(m);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_FALSE(sim.files.exists("C:\\PELLIX.ERR"));
+    if (n == -1) {
+      EXPECT_EQ(sim.files.faults_fired(), 1);
+      EXPECT_EQ(sim.process.executed().size(), 1u) << "the read was made again";
+    }
+  }
 }
 
 TEST(StopTest, AStopWhileTheErrorTrapRunsLetsTheTrapFinish) {
@@ -145,6 +182,8 @@ TEST(StopTest, AStopWhileTheErrorTrapRunsLetsTheTrapFinish) {
       continue;
     }
     trap_seen = true;
+    EXPECT_FALSE(out.run.stopped) << "a run that failed ends as failed";
+    EXPECT_EQ(out.run.exit_status, 53);
     EXPECT_EQ(out.report, kDate + "     53 \r\nFile Not Found.\r\n");
     EXPECT_EQ(out.row5, "Please run the Editor Program --");
     EXPECT_EQ(out.log, kDate + "\r\n");

@@ -227,8 +227,12 @@ void FileTable::position_for_appending(FileRecord& file) {
 }
 
 bool FileTable::refill(FileRecord& file) {
-  if (file.character_device && before_device_read_) before_device_read_();
-  const auto got = files_.read(file.handle, file.buffer.data(), file.buffer_size);
+  if (file.character_device && stop_check_) stop_check_();
+  auto got = files_.read(file.handle, file.buffer.data(), file.buffer_size);
+  while (got.stopped) {
+    if (stop_check_) stop_check_();
+    got = files_.read(file.handle, file.buffer.data(), file.buffer_size);
+  }
   if (!got.ok()) raise_for(got, file);
   if (got.value == 0) {
     file.more_data = false;
@@ -245,7 +249,11 @@ int FileTable::end_of_file(int number) {
     const bool console = info.ok() && (info.value & host::device_bit::character_device) &&
                          (info.value & host::device_bit::console_input);
     if (!info.ok() || console) raise(code::bad_file_name_or_number);
-    const auto ready = files_.input_ready(host::kStandardInput);
+    auto ready = files_.input_ready(host::kStandardInput);
+    while (ready.stopped) {
+      if (stop_check_) stop_check_();
+      ready = files_.input_ready(host::kStandardInput);
+    }
     if (!ready.ok()) raise(failure_code(ready, true));
     return ready.value ? 0 : -1;
   }

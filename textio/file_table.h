@@ -40,8 +40,10 @@ class FileTable {
   bool any_open() const;
 
   // Called before each read from a character device, whose data may never end
-  // (a schedule that is /dev/zero): the run looks there whether it must stop.
-  void set_before_device_read(std::function<void()> hook) { before_device_read_ = std::move(hook); }
+  // (a schedule that is /dev/zero), and after a read that gave up waiting because
+  // the host asked the program to stop (a FIFO whose writer never writes): the run
+  // looks there whether it must stop. When the check returns, the read waits again.
+  void set_stop_check(std::function<void()> check) { stop_check_ = std::move(check); }
 
   // The open file under `number`, or null.
   FileRecord* find(int number);
@@ -106,7 +108,7 @@ class FileTable {
 
   host::Files& files_;
   const host::Process& process_;
-  std::function<void()> before_device_read_;
+  std::function<void()> stop_check_;
   std::array<std::unique_ptr<FileRecord>, kLastFileNumber + 1> records_;
 };
 

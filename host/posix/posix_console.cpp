@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <ctime>
 #include <string_view>
 #include <utility>
+
+#include "host/posix/stop_request.h"
 
 namespace pellix::posix {
 
@@ -65,14 +68,25 @@ Key key_of(uint8_t byte) {
   }
 }
 
+// Standard error shows on the display's own terminal: the same terminal device
+// as standard output, which the display is drawn on.
+bool same_terminal(int fd, int display_fd) {
+  struct stat a {}, b{};
+  return isatty(fd) == 1 && fstat(fd, &a) == 0 && fstat(display_fd, &b) == 0 &&
+         a.st_rdev == b.st_rdev;
+}
+
 }  // namespace
 
-PosixConsole::PosixConsole(PosixVideo& video, int stdin_fd, int stdout_fd)
+PosixConsole::PosixConsole(PosixVideo& video, int stdin_fd, int stdout_fd, int stderr_fd)
     : video_(video),
       stdin_fd_(stdin_fd),
       stdout_fd_(stdout_fd),
       stdin_console_(isatty(stdin_fd) == 1),
-      buffer_(std::make_unique<char[]>(kStdoutBuffer)) {}
+      stderr_fd_(stderr_fd),
+      stderr_display_(video.is_terminal() && same_terminal(stderr_fd, stdout_fd)),
+      buffer_(std::make_unique<char[]>(kStdoutBuffer)),
+      stops_seen_(stop_requests()) {}
 
 PosixConsole::~PosixConsole() {
   flush_stdout();
@@ -92,7 +106,7 @@ bool PosixConsole::write_stdout(const char* data, size_t size) {
   if (size > kStdoutBuffer - buffered_) {
     flush_stdout();
     if (size >= kStdoutBuffer) {
-      const bool ok = write_all(data, size) && !failed_;
+      const bool ok = write_all(stdout_fd_, data, size) && !failed_;
       failed_ = false;
       return ok;
     }
@@ -106,13 +120,20 @@ bool PosixConsole::write_stdout(const char* data, size_t size) {
 
 void PosixConsole::flush_stdout() {
   if (buffered_ == 0) return;
-  if (!write_all(buffer_.get(), buffered_)) failed_ = true;
+  if (!write_all(stdout_fd_, buffer_.get(), buffered_)) failed_ = true;
   buffered_ = 0;
 }
 
-bool PosixConsole::write_all(const char* data, size_t size) {
+void PosixConsole::write_stderr(std::string_view line) {
+  flush_stdout();
+  std::string whole(line);
+  whole += '\n';
+  write_all(stderr_fd_, whole.data(), whole.size());
+}
+
+bool PosixConsole::write_all(int fd, const char* data, size_t size) {
   while (size > 0) {
-    const ssize_t n = ::write(stdout_fd_, data, size);
+    const ssize_t n = ::write(fd, data, size);
     if (n > 0) {
       data += n;
       size -= static_cast<size_t>(n);
@@ -167,11 +188,24 @@ bool PosixConsole::look_due() {
 bool PosixConsole::take_input(int timeout_ms) {
   for (;;) {
     pollfd watch{stdin_fd_, POLLIN, 0};
-    const int ready = poll(&watch, 1, timeout_ms);
-    // A signal that ends a wait without limit is a stop request (SIGTERM, SIGHUP;
-    // the machine catches no other): the wait gives up, and the run sees the request.
-    if (ready < 0 && errno == EINTR && timeout_ms < 0) return false;
-    if (ready < 0 && errno == EINTR) continue;
+    int ready = 0;
+    if (timeout_ms < 0) {
+      // A wait without limit (the pause key, the closing prompt) gives up at a
+      // stop request, and the run sees the request.
+      switch (wait_unless_stopped(stdin_fd_, POLLIN, -1, stops_seen_, &watch.revents)) {
+        case WaitEnd::ready:
+          ready = 1;
+          break;
+        case WaitEnd::failed:
+          if (errno == EINTR) continue;
+          return false;
+        default:
+          return false;
+      }
+    } else {
+      ready = poll(&watch, 1, timeout_ms);
+      if (ready < 0 && errno == EINTR) continue;
+    }
     if (ready <= 0 || (watch.revents & POLLIN) == 0) return false;
     char chunk[256];
     const ssize_t n = ::read(stdin_fd_, chunk, sizeof chunk);

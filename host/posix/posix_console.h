@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/console.h"
 #include "host/posix/posix_video.h"
@@ -13,7 +14,7 @@ namespace pellix::posix {
 
 class PosixConsole final : public host::Console {
  public:
-  PosixConsole(PosixVideo& video, int stdin_fd, int stdout_fd);
+  PosixConsole(PosixVideo& video, int stdin_fd, int stdout_fd, int stderr_fd = 2);
   ~PosixConsole() override;
   PosixConsole(const PosixConsole&) = delete;
   PosixConsole& operator=(const PosixConsole&) = delete;
@@ -23,6 +24,8 @@ class PosixConsole final : public host::Console {
   void direct_output(uint8_t byte) override;
   bool write_stdout(const char* data, size_t size) override;
   void flush_stdout() override;
+  bool stderr_is_display() const override { return stderr_display_; }
+  void write_stderr(std::string_view line) override;
   host::Key read_key(bool wait) override;
   void discard_typeahead() override;
   bool print(uint8_t byte) override;
@@ -39,7 +42,7 @@ class PosixConsole final : public host::Console {
   void set_printer_path(std::string path);
 
  private:
-  bool write_all(const char* data, size_t size);
+  bool write_all(int fd, const char* data, size_t size);
   bool take_input(int timeout_ms);
   bool look_due();
   bool open_printer();
@@ -49,6 +52,8 @@ class PosixConsole final : public host::Console {
   int stdin_fd_;
   int stdout_fd_;
   bool stdin_console_;
+  int stderr_fd_;
+  bool stderr_display_;
   // Redirected output waiting to be written: a plain array, since the screen text
   // arrives a few bytes at a time.
   std::unique_ptr<char[]> buffer_;
@@ -59,6 +64,7 @@ class PosixConsole final : public host::Console {
   int64_t look_every_ms_ = 5;
   int64_t last_look_ms_ = INT64_MIN / 2;
   std::string typed_;    // bytes read from standard input, not yet handed out as keys
+  unsigned stops_seen_;  // stop requests that have ended a wait for a key
   std::string printer_path_ = "/dev/lp0";
   int printer_fd_ = -1;  // open from the first byte printed until a write fails
 };

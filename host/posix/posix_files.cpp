@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "host/posix/dos_path.h"
+#include "host/posix/stop_request.h"
 
 namespace pellix::posix {
 
@@ -62,8 +63,9 @@ bool would_block(int e) {
   return e == EAGAIN || e == EWOULDBLOCK;
 }
 
-// Handles opened here behave as the platform's blocking handles even when one
-// that was inherited (a standard handle) is set non-blocking.
+// Handles behave as the platform's blocking handles even when one that was
+// inherited (a standard handle) is set non-blocking: a write waits until the
+// handle takes bytes.
 void wait_until(int fd, short events) {
   pollfd p{fd, events, 0};
   while (poll(&p, 1, -1) < 0 && errno == EINTR) {
@@ -184,9 +186,13 @@ Result<uint16_t> PosixFiles::open_resolved(const std::string& host_path, int fla
   // only, never the run's own files (its log, its report), which it does not
   // expect and could keep open past the run. O_NOCTTY: a terminal opened by name
   // never becomes the run's controlling terminal.
+  // O_NONBLOCK for reading: opening a FIFO that has no writer yet would wait in
+  // open, where no stop request can end it; the first read waits instead (see
+  // read_host). A disk file does not know the flag.
+  const bool reading = (flags & O_ACCMODE) == O_RDONLY && !creating;
   int fd;
   do {
-    fd = ::open(host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+    fd = ::open(host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY | (reading ? O_NONBLOCK : 0), 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int e = errno;
@@ -251,11 +257,11 @@ Outcome PosixFiles::close(uint16_t handle) {
 // host makes one system call per 128 of them.
 Result<uint16_t> PosixFiles::read(uint16_t handle, uint8_t* buffer, uint16_t count) {
   const auto ahead = ahead_.find(handle);
-  if (ahead == ahead_.end()) return read_host(handle, buffer, count);
+  if (ahead == ahead_.end()) return read_host(handle, buffer, count, true);
   ReadAhead& a = ahead->second;
   if (a.next == a.end) {
     if (!a.data) a.data = std::make_unique<uint8_t[]>(kReadAhead);
-    const Result<uint16_t> got = read_host(handle, a.data.get(), kReadAhead);
+    const Result<uint16_t> got = read_host(handle, a.data.get(), kReadAhead, false);
     if (!got.ok() || got.value == 0) return got;
     a.next = 0;
     a.end = got.value;
@@ -266,16 +272,25 @@ Result<uint16_t> PosixFiles::read(uint16_t handle, uint8_t* buffer, uint16_t cou
   return done(given);
 }
 
-Result<uint16_t> PosixFiles::read_host(uint16_t handle, uint8_t* buffer, uint16_t count) {
+// Anything but a disk file read ahead is waited on before it is read, in a wait
+// that a stop request ends: a FIFO opened before its writer came reads as ended
+// until one has come (poll waits for it, then for its bytes or its end), and a
+// device, a pipe or a terminal may hold nothing for good.
+Result<uint16_t> PosixFiles::read_host(uint16_t handle, uint8_t* buffer, uint16_t count,
+                                       bool wait_first) {
+  bool wait = wait_first;
   for (;;) {
+    if (wait && wait_unless_stopped(handle, POLLIN, -1, stops_seen_) == WaitEnd::stopped) {
+      Result<uint16_t> given_up;
+      given_up.stopped = true;
+      return given_up;
+    }
+    // A failed wait is left to the read to report.
     const ssize_t n = ::read(handle, buffer, count);
     if (n >= 0) return done(static_cast<uint16_t>(n));
     if (errno == EINTR) continue;
-    if (would_block(errno)) {
-      wait_until(handle, POLLIN);
-      continue;
-    }
-    return failed<uint16_t>(fail_on_handle(errno, handle));
+    wait = would_block(errno);
+    if (!wait) return failed<uint16_t>(fail_on_handle(errno, handle));
   }
 }
 
@@ -372,11 +387,18 @@ Result<bool> PosixFiles::input_ready(uint16_t handle) {
   if (S_ISFIFO(st.st_mode)) {
     // Waits as a read would: an empty pipe whose writer is still running has
     // input to come, and only a hang-up with nothing left is its end.
-    pollfd p{static_cast<int>(handle), POLLIN, 0};
-    while (poll(&p, 1, -1) < 0) {
-      if (errno != EINTR) return failed<bool>(fail(errno, false));
+    short revents = 0;
+    switch (wait_unless_stopped(handle, POLLIN, -1, stops_seen_, &revents)) {
+      case WaitEnd::stopped: {
+        Result<bool> given_up;
+        given_up.stopped = true;
+        return given_up;
+      }
+      case WaitEnd::failed:
+        return failed<bool>(fail(errno, false));
+      default:
+        return done((revents & POLLIN) != 0);
     }
-    return done((p.revents & POLLIN) != 0);
   }
   if (S_ISSOCK(st.st_mode)) {
     uint8_t byte;
@@ -397,6 +419,11 @@ Result<bool> PosixFiles::input_ready(uint16_t handle) {
     return done((p.revents & POLLIN) != 0);
   }
   return done(false);  // a directory or the like has no input
+}
+
+std::string PosixFiles::host_name(const std::string& path) {
+  const HostPath resolved = resolve_dos_path(path, true);
+  return resolved.error == 0 ? resolved.path : path;
 }
 
 void PosixFiles::disk_reset() {

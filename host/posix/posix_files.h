@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "host/files.h"
+#include "host/posix/stop_request.h"
 
 namespace pellix::posix {
 
@@ -28,6 +29,7 @@ class PosixFiles final : public host::Files {
 
   uint16_t extended_error() override { return extended_error_; }
   void disk_reset() override;
+  std::string host_name(const std::string& path) override;
 
  private:
   // Records and gives the failure that `host_error` (an errno value) stands for.
@@ -42,9 +44,11 @@ class PosixFiles final : public host::Files {
     uint32_t end = 0;   // how many the host gave
   };
   static constexpr uint16_t kReadAhead = 65535;
-  host::Result<uint16_t> read_host(uint16_t handle, uint8_t* buffer, uint16_t count);
+  host::Result<uint16_t> read_host(uint16_t handle, uint8_t* buffer, uint16_t count,
+                                   bool wait_first);
 
   uint16_t extended_error_ = 0;
+  unsigned stops_seen_ = stop_requests();  // stop requests that have ended a wait here
   std::unordered_map<uint16_t, ReadAhead> ahead_;
 };
 

@@ -26,6 +26,8 @@ class PosixMachine {
   host::Machine machine() {
     return host::Machine{video_, console_, files_, process_, clock_};
   }
+  // The signal of the host's first stop request; 0 when none came.
+  int stop_signal() const { return process_.stop_signal(); }
 
  private:
   struct sigaction old_sigpipe_ {};

@@ -13,6 +13,7 @@
 #include "host/file_name_parse.h"
 #include "host/files.h"
 #include "host/posix/dos_path.h"
+#include "host/posix/stop_request.h"
 
 extern char** environ;
 
@@ -52,22 +53,10 @@ bool ignored(const struct sigaction& action) {
   return action.sa_handler == SIG_IGN;
 }
 
-// Set by the handler of SIGTERM and SIGHUP; read between the run's steps.
-volatile sig_atomic_t stop_signal_seen = 0;
-
-void note_stop_signal(int) {
-  stop_signal_seen = 1;
-}
-
-// Catches `signal` unless it was ignored when found as `at_start`. SA_RESTART: the
-// run's own calls go on as if nothing came; the request is looked at between steps.
+// Catches `signal` as a stop request unless it was ignored when found as
+// `at_start`: a user who ran the program immune to it keeps it so.
 void catch_stop_signal(int signal, const struct sigaction& at_start) {
-  if (ignored(at_start)) return;
-  struct sigaction note {};
-  note.sa_handler = note_stop_signal;
-  note.sa_flags = SA_RESTART;
-  sigemptyset(&note.sa_mask);
-  sigaction(signal, &note, nullptr);
+  if (!ignored(at_start)) catch_stop_request(signal);
 }
 
 // Sets terminal modes even from a background process group, which would
@@ -167,7 +156,7 @@ PosixProcess::PosixProcess(PosixVideo& video, PosixConsole& console, int stdin_f
   sigaction(SIGQUIT, nullptr, &sigquit_at_start_);
   sigaction(SIGTERM, nullptr, &sigterm_at_start_);
   sigaction(SIGHUP, nullptr, &sighup_at_start_);
-  stop_signal_seen = 0;
+  forget_stop_requests();
   catch_stop_signal(SIGTERM, sigterm_at_start_);
   catch_stop_signal(SIGHUP, sighup_at_start_);
   for (int n = 0; n < 256; ++n) vectors_[n] = original_vector(static_cast<uint8_t>(n));
@@ -345,9 +334,13 @@ void PosixProcess::ignore_break(bool on) {
   ignoring_break_ = on;
 }
 
-bool PosixProcess::stop_requested() {
-  return stop_signal_seen != 0;
+bool PosixProcess::stop_requested() { return stop_requests() != 0; }
+
+std::string PosixProcess::stop_cause() {
+  return stop_requested() ? stop_signal_name(first_stop_signal()) : "";
 }
+
+int PosixProcess::stop_signal() const { return first_stop_signal(); }
 
 void PosixProcess::release() {
   if (released_) return;

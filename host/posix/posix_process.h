@@ -52,6 +52,10 @@ class PosixProcess final : public host::Process {
   void set_break_check(bool on) override { break_check_ = on; }
   // True once SIGTERM or SIGHUP has come since the machine started.
   bool stop_requested() override;
+  // "SIGTERM" or "SIGHUP", the first that came.
+  std::string stop_cause() override;
+  // The signal of the first stop request, 0 before one: the program ends by it.
+  int stop_signal() const;
 
   // The vector a number holds before anyone sets it.
   static host::Vector original_vector(uint8_t number) { return host::original_vector(number); }

@@ -16,6 +16,11 @@ class SimConsole final : public host::Console {
   void direct_output(uint8_t byte) override { console_output += static_cast<char>(byte); }
   bool write_stdout(const char* data, size_t size) override;
   void flush_stdout() override { ++stdout_flushes; }
+  bool stderr_is_display() const override { return stderr_display; }
+  void write_stderr(std::string_view line) override {
+    standard_error.append(line);
+    standard_error += '\n';
+  }
   host::Key read_key(bool wait) override;
   void discard_typeahead() override;
   bool print(uint8_t byte) override;
@@ -23,6 +28,8 @@ class SimConsole final : public host::Console {
   bool stdin_console = true;
   bool stdout_console = true;
   bool fail_stdout = false;  // every write to standard output fails
+  bool stderr_display = false;  // standard error is the display's terminal
+  std::string standard_error;
   std::string console_output;
   std::string standard_output;
   int stdout_flushes = 0;

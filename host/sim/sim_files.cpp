@@ -95,6 +95,12 @@ Fault Fault::short_write(uint16_t stored) {
   return f;
 }
 
+Fault Fault::stop_request() {
+  Fault f;
+  f.effect = Effect::stopped;
+  return f;
+}
+
 std::shared_ptr<SimFiles::Node> SimFiles::Node::find(const std::string& name) const {
   for (const auto& child : children)
     if (same_without_case(child->name, name)) return child;
@@ -392,7 +398,9 @@ void SimFiles::refuse(host::Outcome& out, uint16_t error, uint16_t extended) {
 }
 
 void SimFiles::strike(host::Outcome& out, const Fault& fault) {
-  if (fault.effect == Fault::Effect::critical) {
+  if (fault.effect == Fault::Effect::stopped) {
+    out.stopped = true;
+  } else if (fault.effect == Fault::Effect::critical) {
     out.critical = fault.critical;
     last_extended_ = fault.critical.extended_error;
   } else {

@@ -32,7 +32,7 @@ enum class Call : uint8_t {
 
 // What a call hit by a fault reports instead of being carried out.
 struct Fault {
-  enum class Effect : uint8_t { error, critical, short_write };
+  enum class Effect : uint8_t { error, critical, short_write, stopped };
   Effect effect = Effect::error;
   uint16_t error = host::dos_error::access_denied;  // Effect::error
   uint16_t extended_error = 0;                      // Effect::error; 0 stands for `error`
@@ -45,6 +45,8 @@ struct Fault {
                               std::optional<uint16_t> extended_error = {});
   // The write stores at most `stored` bytes and reports that count.
   static Fault short_write(uint16_t stored);
+  // The call gives up waiting, as for the host's stop request: nothing done.
+  static Fault stop_request();
 };
 
 // Which calls an armed fault hits. Calls that cannot fail (current_drive,
@@ -130,6 +132,8 @@ class SimFiles final : public host::Files {
   host::Result<bool> input_ready(uint16_t handle) override;
   uint16_t extended_error() override;
   void disk_reset() override;
+  // The simulated machine has no other names: the path as it is.
+  std::string host_name(const std::string& path) override { return path; }
 
  private:
   struct Node {

@@ -118,9 +118,14 @@ class SimProcess final : public host::Process {
   bool break_check() override;
   void set_break_check(bool on) override;
   bool stop_requested() override { return stop_after >= 0 && ++stop_looks_ > stop_after; }
+  std::string stop_cause() override {
+    return stop_after >= 0 && stop_looks_ > stop_after ? stop_name : "";
+  }
 
-  // The host asks the program to stop after this many looks (-1: never).
+  // The host asks the program to stop after this many looks (-1: never), by what
+  // `stop_name` names.
   int stop_after = -1;
+  std::string stop_name = "SIGTERM";
 
  private:
   struct Fault {

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The error trap of the built pellix: a missing settings file (the report's bytes,
-# the hint lines, status 0), a report file it may not write (the fatal report),
+# the hint lines, status 53), a report file it may not write (the fatal report),
 # and under tmux the pause key holding a run and the closing prompt waiting.
 source "$(dirname "$0")/../e2e_start.sh"
 root=$work
 
 # 1. No settings file: the report, the hint lines in the redirected output.
 mkdir "$root/missing"
-run_pellix "$root/missing" || fail "missing settings: status not 0"
+pellix_fails 53 "$root/missing"
 printf '%s     53 \r\nFile Not Found.\r\n' "$today" >"$root/want"
 cmp -s "$root/want" "$root/missing/pellix.err" || fail "missing settings: pellix.err differs"
 printf '   Orvelle%70s\r\nPlease run the Editor Program -- \r\nI'"'"'m having trouble finding a file.\r\nRefer the troubleshooting section in the docs!\r\n' '' >"$root/want"
@@ -23,8 +23,7 @@ if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   printf 'old report\r\n' >"$dir/pellix.err"
   chmod 444 "$dir/pellix.err"
   chmod 777 "$dir"
-  run_pellix "$dir" setpriv --reuid=65534 --regid=65534 --clear-groups ||
-    fail "read-only report: status not 0"
+  pellix_fails 75 "$dir" setpriv --reuid=65534 --regid=65534 --clear-groups
   [[ $(cat "$dir/pellix.err") == $'old report\r' ]] || fail "read-only report: the old report changed"
   grep -aqE $'^Path/File access error in line No line number in module PELLIX10 at address [0-9A-F]{4}:[0-9A-F]{4}\r$' "$dir/out" ||
     fail "read-only report: no fatal report in the output: $(od -c "$dir/out" | head)"
@@ -71,6 +70,6 @@ sleep 0.5
 [[ -e $dir/status ]] && fail "prompt: the program ended without waiting for a key"
 tmx send-keys -t prompt q
 wait_for "$dir/status" 10 || fail "prompt: a key did not end the program"
-[[ $(cat "$dir/status") == 0 ]] || fail "prompt: status not 0"
+[[ $(cat "$dir/status") == 75 ]] || fail "prompt: status $(cat "$dir/status"), not 75"
 
 echo "error_trap_run: ok"

@@ -119,8 +119,9 @@ cp "$prefix/bin/pellix" "$lone/bin/"
 printf 'live\r\nscreens\r\nOFF\r\n' >"$lone/site/pellix.CFG"
 printf '%s,12-31-2099,A.TXT,B.TXT\r\n' "$today" >"$lone/site/post.dat"
 : >"$lone/site/screens/A.TXT"
-(cd "$lone/site" && env -u COMSPEC timeout 20 "$lone/bin/pellix" </dev/null >screen.out 2>&1) ||
-  fail "pellix without pellix-command beside it ended with a status other than 0"
+(cd "$lone/site" && env -u COMSPEC timeout 20 "$lone/bin/pellix" </dev/null >screen.out 2>&1)
+status=$?
+[[ $status == 5 ]] || fail "pellix without pellix-command beside it ended with status $status, not 5"
 [[ $(cat "$lone/site/pellix.err" 2>/dev/null) == "$today     5 "$'\r' ]] ||
   fail "pellix without pellix-command beside it did not report error 5; pellix.err: \
 $(cat -A "$lone/site/pellix.err" 2>&1), live/: $(ls "$lone/site/live")"

@@ -3,8 +3,9 @@
 # while a line of the activity log is written out, and a read-only disk for the error report
 # (tmpfs mounts in a private mount namespace, as root), a settings file that is a
 # directory, a schedule that is a character device, and an interpreter that cannot
-# be executed. Each run ends with status 0, and its report, fatal report, screen
-# text and activity log are compared byte for byte.
+# be executed. Each run ends with the status of the failure it met (0 when it met
+# none), and its report, fatal report, screen text and activity log are compared
+# byte for byte.
 source "$(dirname "$0")/../e2e_start.sh"
 root=$work
 
@@ -60,9 +61,9 @@ fi
 # In a private mount namespace, mounts a tmpfs of $3 pages on $1 and runs the
 # shell code $2 there to set it up; then pellix runs in it, output redirected to
 # $1.result/out, and the tmpfs's files are copied to $1.result. The run must end by
-# itself with status 0.
+# itself with status $4.
 in_tmpfs() {
-  local dir=$1 setup=$2 pages=$3
+  local dir=$1 setup=$2 pages=$3 status=$4
   mkdir -p "$dir" "$dir.result"
   # shellcheck disable=SC2016 # expanded by the inner shell
   unshare -m --propagation private bash -c '
@@ -77,8 +78,8 @@ in_tmpfs() {
     cp -a "$dir"/. "$dir.result/"
   ' in_tmpfs "$dir" "$bin" "$setup" "$pages" "$page" || fail "$dir: the tmpfs could not be set up"
   rm -f "$dir.result/filler"
-  [[ $(cat "$dir.result/status") == 0 ]] ||
-    fail "pellix in $dir ended with status $(cat "$dir.result/status"): $(cat "$dir.result/err")"
+  [[ $(cat "$dir.result/status") == "$status" ]] ||
+    fail "pellix in $dir ended with status $(cat "$dir.result/status"), not $status: $(cat "$dir.result/err")"
 }
 
 # Fills what the disk has left, in whole pages, and makes sure nothing is left.
@@ -98,7 +99,7 @@ if [[ $private_mounts == yes ]]; then
     printf 'live\r\nscreens\r\nON\r\n' >pellix.CFG
     printf '%s\r\n' '$not_due' >post.dat
     printf '01-05-1995     53 \r\nFile Not Found.\r\n' >pellix.err
-    $fill" 16
+    $fill" 16 61
   account="$today"$'\r\n     No changes today.\r\n'
   same "full disk" "$dir.result/PELLIX.LOG" "$old${account:0:20}"
   same "full disk" "$dir.result/pellix.err" "$today     61 "$'\r\n'
@@ -115,7 +116,7 @@ if [[ $private_mounts == yes ]]; then
     cp '$root/old.log' PELLIX.LOG
     printf 'live\r\nscreens\r\nON\r\n' >pellix.CFG
     printf '%s\r\n' '$not_due' >post.dat
-    $fill" 16
+    $fill" 16 61
   same "full disk in the trap" "$dir.result/PELLIX.LOG" "$old"
   same "full disk in the trap" "$dir.result/pellix.err" ""
   same "full disk in the trap" "$dir.result/out" \
@@ -128,7 +129,7 @@ if [[ $private_mounts == yes ]]; then
   in_tmpfs "$dir" "
     printf 'live\r\nscreens\r\nOFF\r\n' >pellix.CFG
     printf 'old report\r\n' >pellix.err
-    mount -o remount,ro \"\$dir\"" 16
+    mount -o remount,ro \"\$dir\"" 16 70
   same "read-only disk" "$dir.result/pellix.err" $'old report\r\n'
   same "read-only disk" "$dir.result/out" \
     "$working"$'\r\n'"Permission denied${place}0140"$'\r\n'
@@ -141,7 +142,7 @@ fi
 # gives 75 for a file to read. The report holds it; nothing else is shown.
 dir=$root/settings-directory
 mkdir -p "$dir/pellix.CFG"
-pellix_ok "$dir"
+pellix_fails 75 "$dir"
 same "settings directory" "$dir/pellix.err" "$today     75 "$'\r\n'
 same "settings directory" "$dir/out" "$title"
 absent "settings directory" "$dir/PELLIX.LOG"
@@ -179,7 +180,7 @@ crlf "$today,12-31-2099,A.TXT,B.TXT" >"$dir/post.dat"
 printf 'new screen\r\n' >"$dir/screens/A.TXT"
 printf '#!/bin/sh\nexit 0\n' >"$root/not-executable"
 chmod 644 "$root/not-executable"
-pellix_ok "$dir" COMSPEC="$root/not-executable"
+pellix_fails 5 "$dir" COMSPEC="$root/not-executable"
 same "interpreter not executable" "$dir/pellix.err" "$today     5 "$'\r\n'
 same "interpreter not executable" "$dir/PELLIX.LOG" "$today"$'\r\n'
 same "interpreter not executable" "$dir/out" \

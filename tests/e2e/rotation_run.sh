@@ -49,7 +49,7 @@ cmp -s "$root/want" "$dir/args" || {
 
 # 3. A name holding ">" is refused: nothing runs and nothing is created.
 dir=$(setup refused "$today,12-31-2099,A.TXT,X>EVIL.TXT")
-pellix_ok "$dir" COMSPEC="$root/record.sh" RECORD="$dir/args"
+pellix_fails 5 "$dir" COMSPEC="$root/record.sh" RECORD="$dir/args"
 [[ ! -e $dir/args ]] || fail "the interpreter ran for a command line holding '>'"
 [[ -z $(find "$dir" -iname 'EVIL*' -print) ]] || fail "a file named after the redirection exists"
 [[ $(cat "$dir/PELLIX.LOG") == "$(printf '%s\r\n' "$today")" ]] || fail "the log holds more than its date line"

@@ -2,9 +2,12 @@
 # The built pellix asked to stop during a slow command: by SIGTERM to its whole
 # process group (as a scheduler's time limit), by SIGHUP to it alone while its
 # command goes on, and under tmux by SIGTERM with the terminal in key-watching
-# mode. Each time: status 0, no pellix.err, PELLIX.LOG holds the date line and
-# the entry line of every command that ran, the last record's command never runs;
-# on the terminal, the modes afterwards are the user's.
+# mode. Each time: pellix ends by the signal it was sent (the caller sees it
+# killed by it), with one line on standard error saying how far the schedule got
+# (none on the terminal, where the screen is the message), no pellix.err,
+# PELLIX.LOG holds the date line and the entry line of every command that ran,
+# the last record's command never runs; on the terminal, the modes afterwards are
+# the user's.
 source "$(dirname "$0")/../e2e_start.sh"
 root=$work
 running=
@@ -50,6 +53,13 @@ setup() {  # name
   echo "$dir"
 }
 
+# The one line on standard error of a run stopped by $3 after the slow record.
+check_stop_line() {  # dir, case, signal
+  printf 'pellix: stopped by %s after record 2 of the schedule file post.dat in %s; the records after it were not handled\n' \
+    "$3" "$1" >"$root/want"
+  cmp -s "$root/want" "$1/err" || fail "$2: standard error is not the stop line: $(cat "$1/err")"
+}
+
 # What every stopped run leaves: the commands up to the slow one, each logged.
 check_account() {  # dir, case
   printf 'copy screens\\A.TXT live\\FAST.TXT\ncopy screens\\A.TXT live\\SLOW.TXT\n' >"$root/want"
@@ -66,20 +76,21 @@ check_account() {  # dir, case
 # 1. SIGTERM to the process group of pellix (its own, by setsid): the command is
 # ended with it, and pellix ends after it.
 dir=$(setup term)
-(cd "$dir" && COMSPEC=$root/slow.sh exec setsid "$bin" </dev/null >"$dir/out" 2>&1) &
+(cd "$dir" && COMSPEC=$root/slow.sh exec setsid "$bin" </dev/null >"$dir/out" 2>"$dir/err") &
 running=$!
 wait_for "$dir/started" 20 || fail "term: the run did not reach its slow command"
 [[ $(cat "$dir/pellix.pid") == "$running" ]] || fail "term: setsid did not run pellix itself"
 kill -TERM -- "-$running" || fail "term: no process group $running"
 status_of_running
 status=$?
-[[ $status == 0 ]] || fail "term: status $status"
+[[ $status == 143 ]] || fail "term: status $status, not 143 (SIGTERM)"
 [[ ! -e $dir/finished ]] || fail "term: the command was not ended with the group"
 check_account "$dir" term
+check_stop_line "$dir" term SIGTERM
 
 # 2. SIGHUP to pellix alone: it waits for its command to end, then ends.
 dir=$(setup hup)
-(cd "$dir" && COMSPEC=$root/slow.sh exec "$bin" </dev/null >"$dir/out" 2>&1) &
+(cd "$dir" && COMSPEC=$root/slow.sh exec "$bin" </dev/null >"$dir/out" 2>"$dir/err") &
 running=$!
 wait_for "$dir/started" 20 || fail "hup: the run did not reach its slow command"
 kill -HUP "$running"
@@ -88,9 +99,10 @@ kill -0 "$running" 2>/dev/null || fail "hup: pellix ended before its command"
 : >"$dir/release"
 status_of_running
 status=$?
-[[ $status == 0 ]] || fail "hup: status $status"
+[[ $status == 129 ]] || fail "hup: status $status, not 129 (SIGHUP)"
 [[ -e $dir/finished ]] || fail "hup: the command did not finish"
 check_account "$dir" hup
+check_stop_line "$dir" hup SIGHUP
 
 # 3. Under tmux: SIGTERM to pellix while its terminal is in key-watching mode;
 # the terminal modes afterwards are those from before.
@@ -101,7 +113,8 @@ wait_for "$dir/started" 20 || fail "tty: the run did not reach its slow command"
 kill -TERM "$(cat "$dir/pellix.pid")"
 : >"$dir/release"
 wait_for "$dir/status" 20 || fail "tty: pellix did not end after SIGTERM"
-[[ $(cat "$dir/status") == 0 ]] || fail "tty: status $(cat "$dir/status")"
+[[ $(cat "$dir/status") == 143 ]] || fail "tty: status $(cat "$dir/status"), not 143 (SIGTERM)"
+tmx capture-pane -p -t stop | grep -q 'stopped by' && fail "tty: a stop line on the terminal"
 [[ -s $dir/modes.before ]] || fail "tty: no terminal modes from before"
 cmp -s "$dir/modes.before" "$dir/modes.after" ||
   fail "tty: terminal modes changed: $(cat "$dir/modes.before") then $(cat "$dir/modes.after")"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A run held by the pause key still ends on SIGTERM, through its normal end: the
-# log lines written so far are in the file, no error report, status 0.
+# log lines written so far are in the file, no error report, and the shell sees
+# the run killed by SIGTERM (status 143).
 source "$(dirname "$0")/../e2e_start.sh"
 command -v tmux >/dev/null || skip "tmux is not installed"
 
@@ -24,7 +25,7 @@ sleep 1
 [[ $(wc -l <"$work/commands") == 1 ]] || fail "the run went on during the pause"
 kill -TERM "$(cat "$work/pid")"
 wait_for "$work/status" 5 || fail "SIGTERM did not end the paused run"
-[[ $(cat "$work/status") == 0 ]] || fail "status $(cat "$work/status"), not 0"
+[[ $(cat "$work/status") == 143 ]] || fail "status $(cat "$work/status"), not 143 (SIGTERM)"
 [[ ! -e $work/pellix.err ]] || fail "an error report was written"
 printf '%s\r\n     copy NEW\\A1 LIVE\\B1\r\n' "$today" >"$work/want"
 cmp -s "$work/want" "$work/PELLIX.LOG" || fail "PELLIX.LOG: $(od -c "$work/PELLIX.LOG" | head -5)"

@@ -38,9 +38,7 @@ rm -f "$dir/hold"
 # 2. The second run meanwhile: the settings are read (nobody holds them), the log
 # open fails with 70, and the error report (which the first run does not hold)
 # records it. The second run runs no command.
-run_pellix "$dir" COMSPEC="$root/slow.sh"
-status=$?
-[[ $status == 0 ]] || fail "the second run ended with status $status"
+pellix_fails 70 "$dir" COMSPEC="$root/slow.sh"
 printf '%s     70 \r\n' "$today" >"$root/want"
 cmp -s "$root/want" "$dir/pellix.err" || {
   od -c "$dir/pellix.err" >&2

@@ -1,0 +1,17 @@
+#pragma once
+// What a program does on a POSIX host before anything else.
+#include <string>
+
+namespace pellix::posix {
+
+// Makes descriptors 0, 1 and 2 open: each that is closed (`pellix >&-`, as some
+// schedulers start programs) gets /dev/null, so that no file the program opens
+// later lands on it (the activity log on descriptor 1 would take the screen
+// text). False when /dev/null cannot be opened: the program must not go on.
+bool make_standard_descriptors_open();
+
+// Makes `directory` the working directory; gives "" or why it cannot ("No such
+// file or directory").
+std::string enter_directory(const std::string& directory);
+
+}  // namespace pellix::posix

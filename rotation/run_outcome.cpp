@@ -1,0 +1,115 @@
+#include "rotation/run_outcome.h"
+
+#include "rotation/place_phrase.h"
+#include "rotation/run_step.h"
+#include "schedule/error_texts.h"
+#include "schedule/file_names.h"
+
+namespace pellix {
+
+namespace {
+
+using Taken = FailureMet::Taken;
+
+// "error 53 (File not found) reading the settings file pellix.CFG"
+std::string error_met(const FailureMet& failure) {
+  std::string text = "error " + std::to_string(failure.code);
+  const std::string_view name = error_text(failure.code);
+  if (!name.empty()) text += " (" + std::string(name) + ")";
+  return text + " " + failure.doing;
+}
+
+std::string in(const RunPlace& where) {
+  return where.directory.empty() ? "" : " in " + printable(where.directory);
+}
+
+constexpr const char* kSchedule = "the schedule file ";
+
+std::string records(int count) { return std::to_string(count); }
+
+}  // namespace
+
+void note_failure(RunContext& run, ErrorCode code, Taken taken) {
+  run.trap.met.push_back(FailureMet{code, place_phrase(run), taken});
+}
+
+int exit_status(const TrapState& trap) {
+  if (trap.met.empty()) return 0;
+  const ErrorCode last = trap.met.back().code;
+  return last >= 1 && last <= 255 ? last : 255;
+}
+
+RunPlace run_place(RunContext& run) {
+  host::Files& files = run.machine.files;
+  const uint8_t drive = files.current_drive();
+  const auto directory = files.current_directory(static_cast<uint8_t>(drive + 1));
+  if (!directory.ok()) return {"", kErrorReportName};
+  std::string full = std::string(1, static_cast<char>('A' + drive)) + ":\\" + directory.value;
+  const std::string report = full + (directory.value.empty() ? "" : "\\") + kErrorReportName;
+  return {files.host_name(full), files.host_name(report)};
+}
+
+std::string failure_line(const RunContext& run, const RunPlace& where) {
+  const std::vector<FailureMet>& met = run.trap.met;
+  if (met.empty()) return "";
+  std::string line = "pellix: " + error_met(met.front()) + in(where);
+  size_t next = 1;
+  if (met.front().taken != Taken::by_trap) {
+    line += "; no report written";
+  } else if (run.trap.report_written) {
+    line += "; report written to " + printable(where.report);
+  } else if (next < met.size() && met[next].taken == Taken::in_trap) {
+    line += "; report not written: " + error_met(met[next++]);
+  } else {
+    line += "; report not written";
+  }
+  for (; next < met.size(); ++next) line += "; then " + error_met(met[next]);
+  return line;
+}
+
+std::string stop_line(RunContext& run, const RunPlace& where) {
+  std::string cause = run.machine.process.stop_cause();
+  if (cause.empty()) cause = "a stop request";
+  const std::string stopped = "pellix: stopped by " + printable(cause) + " ";
+  const std::string schedule = std::string(kSchedule) + kScheduleFileName + in(where);
+  const int n = run.state.record_number;
+  const std::string after = "after record " + records(n) + " of " + schedule +
+                            "; the records after it were not handled";
+  const uint16_t at = run.trap.stop_place;
+  if (at < place::open_schedule) {
+    return stopped + "before reading " + schedule + "; no record was handled";
+  }
+  if (at == place::open_schedule || at == place::end_of_schedule) {
+    if (n == 0) return stopped + "before record 1 of " + schedule + "; no record was handled";
+    return stopped + after;
+  }
+  if (at <= place::entry_line) {
+    // The entry line is the record's last step: with no entry owed, its
+    // commands have all run.
+    if (at == place::entry_line && !entry_owed(run)) return stopped + after;
+    const std::string which =
+        run.state.command_record == n ? "the rest of record " + records(n) : "record " + records(n);
+    return stopped + "at record " + records(n) + " of " + schedule + "; " + which +
+           " and the records after it were not handled";
+  }
+  if (n == 0) return stopped + "after reading " + schedule + ", which holds no record";
+  return stopped + "after the last record (" + records(n) + ") of " + schedule +
+         "; every record was handled";
+}
+
+RunOutcome finish_run(RunContext& run) {
+  RunOutcome outcome;
+  outcome.exit_status = exit_status(run.trap);
+  // A failure after the stop (the end could not write out the log) is what the
+  // caller must learn: the run then ends with its code.
+  outcome.stopped = run.trap.stopped && run.trap.met.empty();
+  if (!run.trap.stopped && run.trap.met.empty()) return outcome;
+  host::Console& console = run.machine.console;
+  if (console.stdout_is_console() && console.stderr_is_display()) return outcome;
+  const RunPlace where = run_place(run);
+  if (run.trap.stopped) console.write_stderr(stop_line(run, where));
+  if (!run.trap.met.empty()) console.write_stderr(failure_line(run, where));
+  return outcome;
+}
+
+}  // namespace pellix
