@@ -24,6 +24,9 @@
 #   pellix_fails CODE DIR [ARG...]
 #                  the same, and fails unless the status is CODE and DIR/err is the
 #                  one line of a failed run, naming error CODE;
+#   stop_and_wait PID
+#                  sends SIGTERM to PID, a background job of the script, waits for it
+#                  to end and gives its status; fails when it has not ended within 5 s;
 #   skip REASON    says why the script cannot run here and ends it as skipped;
 #   skip_case REASON
 #                  says why a case cannot run here; the script goes on, and where it
@@ -89,6 +92,19 @@ pellix_fails() {
   [[ $status == "$code" ]] || fail "pellix in $1 ended with status $status, not $code: $(cat "$1/err")"
   [[ $(wc -l <"$1/err") == 1 && $(cat "$1/err") == "pellix: "*"error $code ("* ]] ||
     fail "pellix in $1: standard error is not one line naming error $code: $(cat "$1/err")"
+}
+
+stop_and_wait() {
+  kill -TERM "$1"
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$1" 2>/dev/null; then
+    kill -KILL "$1"
+    fail "pellix did not end within 5 s of SIGTERM"
+  fi
+  wait "$1"
 }
 
 # The status CTest takes for a skipped test (SKIP_RETURN_CODE in CMakeLists.txt).

@@ -11,13 +11,7 @@ ln -s /dev/zero post.dat
 pid=$!
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "pellix ended before it was stopped: $(od -c out | head -3)"
-kill -TERM "$pid"
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then
-  kill -KILL "$pid"
-  fail "pellix did not end within 5 s of SIGTERM"
-fi
-wait "$pid"
+stop_and_wait "$pid"
 status=$?
 [[ $status == 143 ]] || fail "status $status, not 143 (SIGTERM)"
 [[ $(cat err) == "pellix: stopped by SIGTERM at record 1 of the schedule file post.dat in $work; record 1 and the records after it were not handled" ]] ||
