@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
 #include "host/display_memory.h"
+#include "host/posix/cp437.h"
 #include "tests/vt_screen.h"
 
 namespace pellix::testing {
@@ -33,7 +35,7 @@ class FrameRig {
     frame.cursor = cursor;
     frame.cursor_visible = visible;
     std::string out;
-    posix::render_frame(shadow, frame, memory.take_scroll_note(), out);
+    posix::render_frame(shadow, frame, memory.take_scroll_note(), out, style);
     vt.feed(out);
     expect_shown(frame);
     return out;
@@ -44,10 +46,18 @@ class FrameRig {
       for (int c = 1; c <= frame.columns; ++c) {
         const Cell want = frame.cells[static_cast<size_t>(r - 1) * frame.columns + (c - 1)];
         const VtCell& got = vt.at(r, c);
-        if (got.code_point != glyph_code_point(want.ch) || got.attr != want.attr) {
+        const char32_t glyph = style.utf8 ? glyph_code_point(want.ch)
+                                          : static_cast<char32_t>(posix::cp437_ascii_glyph(want.ch)[0]);
+        // Without colour the cell shows in the renditions a monochrome display gives
+        // its attribute, over the terminal's own colours.
+        const bool drawn = style.colour ? got.attr == want.attr
+                                        : got.attr == VtScreen::kDefaultColours &&
+                                              got.rendition == monochrome(want.attr);
+        if (got.code_point != glyph || !drawn) {
           ADD_FAILURE() << "cell " << r << "," << c << ": want code " << int(want.ch)
                         << " attr " << int(want.attr) << ", terminal shows U+" << std::hex
-                        << uint32_t(got.code_point) << " attr " << std::dec << got.attr;
+                        << uint32_t(got.code_point) << " attr " << std::dec << got.attr
+                        << " rendition " << int(got.rendition);
           return;
         }
       }
@@ -66,9 +76,17 @@ class FrameRig {
     for (char ch : text) memory.at(row, column++) = Cell{static_cast<uint8_t>(ch), attr};
   }
 
+  // Reverse video for background 7, bold for the intensity bit, blink for blink.
+  static uint8_t monochrome(uint8_t attr) {
+    return static_cast<uint8_t>(((attr & 0x70) == 0x70 ? VtScreen::kReverse : 0) |
+                                (attr & 0x08 ? VtScreen::kBold : 0) |
+                                (attr & 0x80 ? VtScreen::kBlink : 0));
+  }
+
   DisplayMemory memory;
   VtScreen vt;
   TerminalShadow shadow;
+  posix::TerminalStyle style;
 };
 
 TEST(FrameRenderer, EveryCodeAndEveryAttributeReachesTheTerminal) {
@@ -106,6 +124,47 @@ TEST(FrameRenderer, ColoursAreAbsoluteSgrWithBlink) {
   EXPECT_EQ(posix::sgr_for(0x4C), "\x1b[0;91;41m");
   EXPECT_EQ(posix::sgr_for(0x62), "\x1b[0;32;43m");
   EXPECT_EQ(posix::sgr_for(0xB9), "\x1b[0;94;46;5m");
+}
+
+// NO_COLOR: every cell as a monochrome display draws its attribute, and not one
+// colour parameter sent.
+TEST(FrameRenderer, MonochromeDrawsRenditionsWithoutColour) {
+  EXPECT_EQ(posix::sgr_for(0x70, false), "\x1b[0;7m");
+  EXPECT_EQ(posix::sgr_for(0x07, false), "\x1b[0m");
+  EXPECT_EQ(posix::sgr_for(0x0F, false), "\x1b[0;1m");
+  EXPECT_EQ(posix::sgr_for(0xF8, false), "\x1b[0;7;1;5m");
+  EXPECT_EQ(posix::sgr_for(0x1E, false), "\x1b[0;1m");
+  FrameRig rig;
+  rig.style.colour = false;
+  for (int i = 0; i < 80 * 25; ++i) {
+    rig.memory.at(i / 80 + 1, i % 80 + 1) =
+        Cell{static_cast<uint8_t>(i % 256), static_cast<uint8_t>((i / 256 * 37 + i) % 256)};
+  }
+  rig.render({25, 80});
+  for (int c = 1; c <= 80; ++c) rig.memory.at(1, c) = Cell{'t', 0x70};
+  rig.render({2, 1});
+  EXPECT_EQ(rig.vt.colour_parameters(), 0);
+}
+
+// A locale without UTF-8: nothing above 7F hex is sent, and each glyph outside
+// ASCII shows in its nearest ASCII form.
+TEST(FrameRenderer, AsciiFormsOfTheGlyphs) {
+  for (const auto& [code, ascii] : std::vector<std::pair<int, char>>{
+           {0x00, ' '}, {0x41, 'A'}, {0x7E, '~'}, {0x7F, '?'}, {0x01, '?'}, {0x82, '?'},
+           {0xB3, '|'}, {0xBA, '|'}, {0xC4, '-'}, {0xCD, '-'}, {0xDA, '+'}, {0xC9, '+'},
+           {0xC5, '+'}, {0xCE, '+'}, {0xB4, '+'}, {0xD9, '+'}, {0xB0, '#'}, {0xB2, '#'},
+           {0xDB, '#'}, {0xDF, '#'}, {0xE0, '?'}, {0xFE, '?'}, {0xFF, ' '}}) {
+    EXPECT_EQ(posix::cp437_ascii_glyph(static_cast<uint8_t>(code)), std::string(1, ascii))
+        << std::hex << code;
+  }
+  FrameRig rig;
+  rig.style.utf8 = false;
+  for (int i = 0; i < 80 * 25; ++i) {
+    rig.memory.at(i / 80 + 1, i % 80 + 1) = Cell{static_cast<uint8_t>(i % 256), 0x70};
+  }
+  const std::string bytes = rig.render({25, 80});
+  EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(),
+                          [](char b) { return static_cast<uint8_t>(b) < 0x80; }));
 }
 
 TEST(FrameRenderer, UnchangedFrameSendsNothingAndOneCellFewBytes) {
@@ -168,12 +227,14 @@ TEST(FrameRenderer, GeometryChangeStartsOver) {
 }
 
 // Random edits, runs of text, window scrolls (one or several per frame, or in
-// two regions), cursor moves and hides: after every frame the terminal shows it.
+// two regions), cursor moves and hides, in each terminal style: after every frame
+// the terminal shows it.
 TEST(FrameRenderer, RandomFramesAlwaysMatchTheTerminal) {
   std::mt19937 rng(1995);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int round = 0; round < 40; ++round) {
     FrameRig rig;
+    rig.style = {round % 2 == 0, round % 4 < 2};  // in colour or not, UTF-8 or not
     for (int step = 0; step < 60; ++step) {
       const int edits = pick(0, 3) == 0 ? pick(0, 400) : pick(0, 6);
       for (int e = 0; e < edits; ++e) {

@@ -168,7 +168,9 @@ void VtScreen::print(char32_t code_point) {
     line_feed();
   }
   cells_[static_cast<size_t>(cursor_.row - 1) * columns_ + (cursor_.column - 1)] =
-      VtCell{code_point, attr()};
+      VtCell{code_point, attr(),
+             static_cast<uint8_t>((bold_ ? kBold : 0) | (reverse_ ? kReverse : 0) |
+                                  (blink_ ? kBlink : 0))};
   if (cursor_.column == columns_) {
     wrap_pending_ = true;
   } else {
@@ -254,9 +256,11 @@ int display_colour(int colour) { return (colour & 1) << 2 | (colour & 2) | (colo
 void VtScreen::select_graphic_rendition() {
   for (const int raw : params_) {
     const int p = std::max(raw, 0);
+    const bool colour = (p >= 30 && p <= 37) || (p >= 90 && p <= 97) || (p >= 40 && p <= 47);
+    if (colour) ++colour_parameters_;
     if (p == 0) {
       fg_ = bg_ = -1;
-      blink_ = false;
+      blink_ = bold_ = reverse_ = false;
     } else if (p >= 30 && p <= 37) {
       fg_ = display_colour(p - 30);
     } else if (p >= 90 && p <= 97) {
@@ -265,6 +269,10 @@ void VtScreen::select_graphic_rendition() {
       bg_ = display_colour(p - 40);
     } else if (p == 5) {
       blink_ = true;
+    } else if (p == 1) {
+      bold_ = true;
+    } else if (p == 7) {
+      reverse_ = true;
     } else {
       fail("an SGR parameter not understood (" + std::to_string(p) + ")");
     }

@@ -1,8 +1,8 @@
 #pragma once
 // A small xterm-like screen for the frame renderer's tests: it takes the bytes the
 // renderer sends and keeps what a terminal would then show. It understands only
-// what a renderer may send (UTF-8 glyphs, CR, LF, CUP, CUF, CUB, ED 2, SGR colours
-// and blink, DECSTBM, cursor show and hide) and throws VtError on anything else,
+// what a renderer may send (UTF-8 glyphs, CR, LF, CUP, CUF, CUB, ED 2, SGR colours,
+// bold, blink and reverse video, DECSTBM, cursor show and hide) and throws VtError on anything else,
 // so a stray byte fails the test instead of slipping through.
 #include <cstdint>
 #include <stdexcept>
@@ -26,6 +26,7 @@ int cp437_code(char32_t code_point);
 struct VtCell {
   char32_t code_point = 0;
   int attr = 0;  // the attribute byte, or one of VtScreen's markers
+  uint8_t rendition = 0;  // VtScreen's kBold, kReverse and kBlink
 };
 
 class VtScreen {
@@ -38,6 +39,10 @@ class VtScreen {
   // The glyphs of scrolled-in and stale cells: no character code has them.
   static constexpr char32_t kScrolledInGlyph = 0xFFFD;
   static constexpr char32_t kStaleGlyph = 0xFFFC;
+  // What a cell is drawn in besides its colours.
+  static constexpr uint8_t kBold = 1;
+  static constexpr uint8_t kReverse = 2;
+  static constexpr uint8_t kBlink = 4;
 
   VtScreen(int columns, int rows);
 
@@ -56,6 +61,8 @@ class VtScreen {
   int region_bottom() const { return bottom_; }
   // Lines the whole screen scrolled with no region set: a renderer never wants one.
   int stray_scrolls() const { return stray_scrolls_; }
+  // SGR parameters that set a colour, among all received.
+  int colour_parameters() const { return colour_parameters_; }
 
  private:
   enum class State { ground, escape, csi };
@@ -78,6 +85,9 @@ class VtScreen {
   int fg_ = 3;  // -1: the terminal's default colour
   int bg_ = 5;
   bool blink_ = true;
+  bool bold_ = false;
+  bool reverse_ = false;
+  int colour_parameters_ = 0;
   bool region_set_ = false;
   int top_ = 1;
   int bottom_;

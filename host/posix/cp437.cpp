@@ -73,7 +73,27 @@ constexpr std::array<Glyph, 256> make_glyphs() {
 
 constexpr std::array<Glyph, 256> kGlyphs = make_glyphs();
 
+constexpr char ascii_form(int code) {
+  if (code == 0x00 || code == 0xFF) return ' ';
+  if (code >= 0x20 && code < 0x7F) return static_cast<char>(code);
+  if (code == 0xB3 || code == 0xBA) return '|';
+  if (code == 0xC4 || code == 0xCD) return '-';
+  if ((code >= 0xB0 && code <= 0xB2) || (code >= 0xDB && code <= 0xDF)) return '#';
+  if (code >= 0xB4 && code <= 0xDA) return '+';  // the rest of B3 to DA: corners, tees, crosses
+  return '?';
+}
+
+constexpr std::array<char, 256> make_ascii() {
+  std::array<char, 256> t{};
+  for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = ascii_form(i);
+  return t;
+}
+
+constexpr std::array<char, 256> kAscii = make_ascii();
+
 }  // namespace
+
+std::string_view cp437_ascii_glyph(uint8_t code) { return {&kAscii[code], 1}; }
 
 std::string_view cp437_glyph(uint8_t code) {
   const Glyph& g = kGlyphs[code];

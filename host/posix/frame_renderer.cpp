@@ -26,7 +26,8 @@ void append_number(std::string& out, int n) {
 // Writes the moves, colours and glyphs into `out`, keeping `shadow` true.
 class Painter {
  public:
-  Painter(TerminalShadow& shadow, std::string& out) : sh_(shadow), out_(out) {}
+  Painter(TerminalShadow& shadow, std::string& out, const TerminalStyle& style)
+      : sh_(shadow), out_(out), style_(style) {}
 
   void hide_cursor() {
     if (sh_.cursor_visible == 0) return;
@@ -58,7 +59,7 @@ class Painter {
 
   void set_attr(uint8_t attr) {
     if (sh_.attr_known && sh_.attr == attr) return;
-    out_ += sgr_for(attr);
+    out_ += sgr_for(attr, style_.colour);
     sh_.attr_known = true;
     sh_.attr = attr;
   }
@@ -66,7 +67,7 @@ class Painter {
   // Writes `cell` at the cursor, which stands at (row, column).
   void put(int row, int column, Cell cell) {
     set_attr(cell.attr);
-    out_ += cp437_glyph(cell.ch);
+    out_ += style_.utf8 ? cp437_glyph(cell.ch) : cp437_ascii_glyph(cell.ch);
     sh_.cells[static_cast<size_t>(row - 1) * sh_.columns + (column - 1)] = pack(cell);
     if (column >= sh_.columns) {
       sh_.cursor_known = false;  // the terminal may hold a pending wrap here
@@ -80,13 +81,15 @@ class Painter {
  private:
   TerminalShadow& sh_;
   std::string& out_;
+  TerminalStyle style_;
 };
 
 // The largest run of equal cells written through rather than moved over.
 constexpr int kRewriteGap = 3;
 
-void paint_changes(TerminalShadow& shadow, const Frame& next, std::string& out) {
-  Painter p(shadow, out);
+void paint_changes(TerminalShadow& shadow, const Frame& next, std::string& out,
+                   const TerminalStyle& style) {
+  Painter p(shadow, out, style);
   const int w = next.columns;
   for (int r = 1; r <= next.rows; ++r) {
     const Cell* row = next.cells.data() + static_cast<size_t>(r - 1) * w;
@@ -117,7 +120,7 @@ void paint_changes(TerminalShadow& shadow, const Frame& next, std::string& out) 
 }
 
 void place_final_cursor(TerminalShadow& shadow, const Frame& next, std::string& out) {
-  Painter p(shadow, out);
+  Painter p(shadow, out, {});
   if (next.cursor_visible) {
     p.move_to(next.cursor.row, next.cursor.column);
     if (shadow.cursor_visible != 1) {
@@ -143,7 +146,7 @@ void start_over(TerminalShadow& shadow, const Frame& next, std::string& out) {
 
 // Replays `scroll` on the terminal: the region scrolls by line feeds at its bottom.
 void replay_scroll(TerminalShadow& shadow, const host::ScrollNote& scroll, std::string& out) {
-  Painter(shadow, out).hide_cursor();
+  Painter(shadow, out, {}).hide_cursor();
   out += "\x1b[";
   append_number(out, scroll.top);
   out += ';';
@@ -173,7 +176,15 @@ bool replayable(const TerminalShadow& shadow, const host::ScrollNote& s) {
 
 }  // namespace
 
-std::string sgr_for(uint8_t attr) {
+std::string sgr_for(uint8_t attr, bool colour) {
+  if (!colour) {
+    // As a monochrome display draws the byte: no colour, only its renditions.
+    std::string s = "\x1b[0";
+    if ((attr & 0x70) == 0x70) s += ";7";
+    if (attr & 0x08) s += ";1";
+    if (attr & 0x80) s += ";5";
+    return s + 'm';
+  }
   std::string s = "\x1b[0;";
   const int fg = attr & 15;
   append_number(s, (fg < 8 ? 30 : 90) + terminal_colour(fg & 7));
@@ -185,17 +196,17 @@ std::string sgr_for(uint8_t attr) {
 }
 
 void render_frame(TerminalShadow& shadow, const Frame& next, const host::ScrollNote& scroll,
-                  std::string& out) {
+                  std::string& out, const TerminalStyle& style) {
   if (shadow.columns != next.columns || shadow.rows != next.rows) {
     start_over(shadow, next, out);
   } else if (replayable(shadow, scroll)) {
     TerminalShadow scrolled = shadow;
     std::string via_scroll;
     replay_scroll(scrolled, scroll, via_scroll);
-    paint_changes(scrolled, next, via_scroll);
+    paint_changes(scrolled, next, via_scroll, style);
     std::string plain;
     TerminalShadow direct = shadow;
-    paint_changes(direct, next, plain);
+    paint_changes(direct, next, plain, style);
     if (via_scroll.size() < plain.size()) {
       out += via_scroll;
       shadow = std::move(scrolled);
@@ -206,7 +217,7 @@ void render_frame(TerminalShadow& shadow, const Frame& next, const host::ScrollN
     place_final_cursor(shadow, next, out);
     return;
   }
-  paint_changes(shadow, next, out);
+  paint_changes(shadow, next, out, style);
   place_final_cursor(shadow, next, out);
 }
 

@@ -36,13 +36,24 @@ struct TerminalShadow {
   int cursor_visible = -1;  // -1 unknown, 0 hidden, 1 shown
 };
 
+// How the terminal draws the cells, chosen once when the display starts.
+struct TerminalStyle {
+  // In colour; else as a monochrome display draws the same attribute bytes
+  // (NO_COLOR): background 7 (attribute 70 hex) in reverse video, the intensity
+  // bit bold, blink as blink, and no colour at all.
+  bool colour = true;
+  // The code page's glyphs in UTF-8; else each outside ASCII in its nearest
+  // ASCII form (a locale whose character set is not UTF-8).
+  bool utf8 = true;
+};
+
 // Appends to `out` the bytes that take the terminal from `shadow` to `next`, and
 // makes `shadow` the picture after them. `scroll` says which region of the display
 // scrolled since `shadow` was taken.
 void render_frame(TerminalShadow& shadow, const Frame& next, const host::ScrollNote& scroll,
-                  std::string& out);
+                  std::string& out, const TerminalStyle& style = {});
 
-// The absolute SGR sequence of an attribute byte.
-std::string sgr_for(uint8_t attr);
+// The absolute SGR sequence of an attribute byte, in colour or monochrome.
+std::string sgr_for(uint8_t attr, bool colour = true);
 
 }  // namespace pellix::posix

@@ -1,11 +1,15 @@
 #include "host/posix/posix_video.h"
 
+#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <string>
 
 #include "host/teletype.h"
 
@@ -34,11 +38,30 @@ host::VideoMode mode_of_window(int fd) {
   return m;
 }
 
+// The character set of the user's locale, asked for once and the program's own
+// locale put back. A locale the host does not know reads as "C".
+bool locale_is_utf8() {
+  const char* current = setlocale(LC_CTYPE, nullptr);
+  const std::string before = current != nullptr ? current : "C";
+  if (setlocale(LC_CTYPE, "") == nullptr) return false;
+  const std::string codeset = nl_langinfo(CODESET);
+  setlocale(LC_CTYPE, before.c_str());
+  return codeset == "UTF-8" || codeset == "utf8";
+}
+
 }  // namespace
 
-PosixVideo::PosixVideo(int fd, bool terminal)
+TerminalStyle terminal_style_of_environment() {
+  const char* no_color = std::getenv("NO_COLOR");
+  TerminalStyle style;
+  style.colour = no_color == nullptr || *no_color == '\0';
+  style.utf8 = locale_is_utf8();
+  return style;
+}
+
+PosixVideo::PosixVideo(int fd, bool terminal, TerminalStyle style)
     : fd_(fd), terminal_(terminal), mode_(terminal ? mode_of_window(fd) : host::VideoMode{}),
-      memory_(std::min(mode_.columns, 255), std::min(mode_.rows, 255)) {}
+      memory_(std::min(mode_.columns, 255), std::min(mode_.rows, 255)), style_(style) {}
 
 PosixVideo::~PosixVideo() { release(); }
 
@@ -77,7 +100,7 @@ void PosixVideo::flush() {
                    std::clamp(cursor_.column, 1, frame_.columns)};
   frame_.cursor_visible = visible_;
   bytes_.clear();
-  render_frame(shadow_, frame_, memory_.take_scroll_note(), bytes_);
+  render_frame(shadow_, frame_, memory_.take_scroll_note(), bytes_, style_);
   bytes_ += pending_;
   pending_.clear();
   if (bytes_.empty()) return;

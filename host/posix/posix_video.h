@@ -9,11 +9,16 @@
 
 namespace pellix::posix {
 
+// How the environment asks the terminal to be drawn: without colour when NO_COLOR
+// is set and not empty; in ASCII when the locale's character set (LC_ALL, LC_CTYPE,
+// LANG) is not UTF-8. The program's own locale stays "C".
+TerminalStyle terminal_style_of_environment();
+
 class PosixVideo final : public host::Video {
  public:
-  // `fd` is the terminal the display is drawn on; with `terminal` false the display
-  // is display memory with nothing behind it.
-  PosixVideo(int fd, bool terminal);
+  // `fd` is the terminal the display is drawn on, in `style`; with `terminal` false
+  // the display is display memory with nothing behind it.
+  PosixVideo(int fd, bool terminal, TerminalStyle style = {});
   ~PosixVideo() override;
   PosixVideo(const PosixVideo&) = delete;
   PosixVideo& operator=(const PosixVideo&) = delete;
@@ -63,6 +68,7 @@ class PosixVideo final : public host::Video {
   host::DisplayMemory memory_;
   Frame frame_;
   TerminalShadow shadow_;
+  TerminalStyle style_;
   std::string pending_;  // bytes to send with the next frame (the bell)
   std::string bytes_;
   int64_t last_flush_ns_ = 0;
