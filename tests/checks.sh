@@ -88,7 +88,7 @@ cmake --build build-asan -j "$jobs"
 # Tests that cannot mean anything in this build: the sanitizers map far more address
 # space than a limit on it leaves, and their runtimes are dependencies that a
 # package of the normal build must not have.
-not_here='^(FieldReaderTest\.RunningOutOfMemoryWhileGatheringFailsWith14|e2e_package)$'
+not_here='^(FieldReaderTest\.RunningOutOfMemoryWhileGatheringFailsWith14|PosixProcessTest\.ASpawnWithoutMemoryEndsTheRunWith7|e2e_package)$'
 status=0
 ctest --test-dir build-asan --output-on-failure -j 4 -E "$not_here" || status=$?
 if compgen -G "$reports/*" >/dev/null; then

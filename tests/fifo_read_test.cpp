@@ -115,7 +115,7 @@ TEST_F(FifoReadTest, ARequestBeforeTheReadEndsItAtOnce) {
   EXPECT_EQ(in_child([&](ChildChecks& check) {
               posix::PosixFiles files;
               const auto opened = files.open(fifo_, host::Access::read);
-              raise(SIGTERM);
+              ::raise(SIGTERM);
               uint8_t buffer[16];
               check.expect(files.read(opened.value, buffer, sizeof buffer).stopped,
                            "the read gave up at once");

@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <malloc.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -27,9 +30,11 @@
 #include <vector>
 
 #include "host/posix/posix_console.h"
+#include "host/posix/posix_machine.h"
 #include "host/posix/posix_video.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/working_directory_test.h"
+#include "rotation/run_driver.h"
 #include "tests/vt_screen.h"
 
 namespace pellix::testing {
@@ -497,6 +502,84 @@ TEST_F(PosixProcessTest, OnATerminalTheChildWritesThroughTheTeletypeWithTheUsers
       ASSERT_EQ(vt.at(r, c).attr, want.attr) << r << "," << c;
     }
   }
+}
+
+// A bell the child prints rings the terminal: the byte reaches it, once, with the
+// frame after the text before it, and takes no cell of the display.
+TEST_F(PosixProcessTest, ABellFromTheChildRingsTheTerminal) {
+  int terminal[2];
+  ASSERT_EQ(pipe2(terminal, O_CLOEXEC), 0);
+  ASSERT_EQ(fcntl(terminal[0], F_SETFL, O_NONBLOCK), 0);
+  make_script("bell.sh", "#!/bin/sh\nprintf 'ring\\007 \\r\\n'\n");
+  {
+    PosixVideo display(terminal[1], true);
+    PosixConsole console(display, devnull_, terminal[1]);
+    PosixProcess process(display, console, devnull_, terminal[1], false, kInterpreter);
+    EXPECT_EQ(process.execute(in_dir("bell.sh"), request_for("")), 0);
+    std::string row;
+    for (int c = 1; c <= 6; ++c) row += static_cast<char>(display.memory().at(1, c).ch);
+    EXPECT_EQ(row, "ring  ");
+  }
+  std::string sent;
+  char chunk[4096];
+  for (ssize_t n; (n = read(terminal[0], chunk, sizeof chunk)) > 0;) sent.append(chunk, n);
+  close(terminal[0]);
+  close(terminal[1]);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), '\a'), 1) << "the bell did not reach the terminal";
+  EXPECT_LT(sent.find("ring"), sent.find('\a'));
+}
+
+// An interpreter that cannot be started for lack of memory is error 7 of the run,
+// not 5: the address space is held to what the run has when it starts, so that
+// posix_spawn finds none for the child (RLIMIT_AS, in a forked child). The heap
+// has grown beforehand and is kept, so that the run's own small needs are met.
+TEST_F(PosixProcessTest, ASpawnWithoutMemoryEndsTheRunWith7) {
+  make_file(in_dir("pellix.CFG"), "LIVE\r\nNEW\r\nOFF\r\n");
+  char today[16];
+  const time_t now = time(nullptr);
+  tm local{};
+  strftime(today, sizeof today, "%m-%d-%Y", localtime_r(&now, &local));
+  make_file(in_dir("post.dat"), "x,x,A,B\r\n" + std::string(today) + ",x,A,B\r\n");
+  const std::string dir = dir_;
+  const int status = run_in_child(
+      [] { return 0; },
+      [&dir] {
+        const int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open((dir + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || null < 0) return 90;
+        dup2(null, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        setenv("COMSPEC", "/bin/true", 1);
+        if (mallopt(M_MMAP_THRESHOLD, 16 << 20) != 1 || mallopt(M_TRIM_THRESHOLD, 1 << 30) != 1) {
+          return 92;
+        }
+        void* volatile grown = std::malloc(8 << 20);  // volatile: not elided
+        std::free(grown);
+        posix::PosixMachine posix;
+        host::Machine machine = posix.machine();
+        RunContext context(machine);
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+          if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+          std::fclose(statm);
+        }
+        rlimit before{};
+        getrlimit(RLIMIT_AS, &before);
+        const rlimit held{static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + 8192),
+                          before.rlim_max};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &held) != 0) return 91;
+        const int ended = run(context).exit_status;
+        setrlimit(RLIMIT_AS, &before);
+        return ended;
+      });
+  EXPECT_EQ(status, 7) << content_of(in_dir("err"));
+  EXPECT_EQ(content_of(in_dir("pellix.err")).substr(10), "     7 \r\n");
+  EXPECT_NE(content_of(in_dir("err")).find("error 7 (Out of memory) running the copy command of "
+                                           "record 2: copy NEW\\A LIVE\\B"),
+            std::string::npos)
+      << content_of(in_dir("err"));
 }
 
 }  // namespace

@@ -242,9 +242,9 @@ TEST_F(PosixStopTest, TermAndHupAskToStopUntilReleasedAndAnIgnoredOneStaysIgnore
           check.expect(handler_of(SIGTERM) != SIG_DFL && handler_of(SIGTERM) != SIG_IGN,
                        "SIGTERM caught");
           check.expect(handler_of(SIGHUP) == SIG_IGN, "SIGHUP left ignored");
-          raise(SIGHUP);
+          ::raise(SIGHUP);
           check.expect(!s.process.stop_requested(), "an ignored SIGHUP asks nothing");
-          raise(SIGTERM);
+          ::raise(SIGTERM);
           check.expect(s.process.stop_requested(), "SIGTERM asks to stop");
           s.process.release();
           check.expect(handler_of(SIGTERM) == SIG_DFL, "SIGTERM given back");
@@ -254,7 +254,7 @@ TEST_F(PosixStopTest, TermAndHupAskToStopUntilReleasedAndAnIgnoredOneStaysIgnore
         {
           Services s(null);
           check.expect(!s.process.stop_requested(), "a new machine starts without a request");
-          raise(SIGHUP);
+          ::raise(SIGHUP);
           check.expect(s.process.stop_requested(), "SIGHUP asks to stop");
         }
         check.expect(handler_of(SIGHUP) == SIG_DFL, "SIGHUP given back by the destructor");

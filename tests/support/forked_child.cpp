@@ -36,7 +36,10 @@ int run_in_child(const std::function<int()>& setup, const std::function<int()>& 
     int status = kChildThrew;
     try {
       status = setup();
-      if (status == 0) status = body();
+      if (status == 0) {
+        status = kChildThrew;  // until the body gives its own
+        status = body();
+      }
     } catch (...) {
     }
     std::fflush(nullptr);
