@@ -196,6 +196,11 @@ today=$(date +%m-%d-%Y)
   fail "the failing day's pellix.err is $(cat -A "$site/pellix.err" 2>&1)"
 [[ $(stat -c '%u:%g %a' "$site/pellix.err") == "$uid:$gid 640" ]] ||
   fail "pellix.err is $(stat -c '%u:%g %a' "$site/pellix.err"), not $uid:$gid 640"
+# The service fails with the error code, and the journal gets the run's one line.
+[[ $(cat "$work/status") == 53 ]] ||
+  fail "the failing day's run ended with status $(cat "$work/status"), not 53: OnFailure= would not start"
+[[ $(cat "$work/err") == "pellix: error 53 (File not found) opening the schedule file post.dat in $site; report written to $site/pellix.err" ]] ||
+  fail "the failing day's standard error is $(cat -A "$work/err"), not the run's one line"
 
 # 2c. The failure unit that OnFailure= starts, with what systemd hands it.
 on_failure=$(sed -n 's/^OnFailure=//p' "$units/pellix@.service")
