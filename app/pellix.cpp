@@ -1,7 +1,7 @@
 // pellix: rotates the screens of the schedule in the working directory (or the
 // one -C names), and tells the program that started it how the run ended: the
 // exit status, a line on standard error, and a stop request's own signal.
-#include <iostream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,8 +18,9 @@ namespace {
 // A bad argument or directory: said on standard error; nothing has run.
 constexpr int kRefused = 2;
 
+// Through stdio, not iostreams, whose start-up would cost every run memory and time.
 int refuse(const std::string& why) {
-  std::cerr << "pellix: " << why << "\nTry 'pellix --help' for more information.\n";
+  std::fprintf(stderr, "pellix: %s\nTry 'pellix --help' for more information.\n", why.c_str());
   return kRefused;
 }
 
@@ -31,10 +32,10 @@ int main(int argc, char** argv) {
       pellix::read_invocation(std::vector<std::string>(argv + 1, argv + argc));
   switch (invocation.action) {
     case pellix::Invocation::Action::help:
-      std::cout << pellix::usage_text() << std::flush;
+      std::fputs(pellix::usage_text().c_str(), stdout);
       return 0;
     case pellix::Invocation::Action::version:
-      std::cout << "pellix " << pellix::kVersion << std::endl;
+      std::printf("pellix %s\n", pellix::kVersion);
       return 0;
     case pellix::Invocation::Action::refused:
       return refuse(invocation.refusal);

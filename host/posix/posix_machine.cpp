@@ -31,7 +31,9 @@ struct sigaction ignore_sigpipe() {
 PosixMachine::PosixMachine()
     : old_sigpipe_(ignore_sigpipe()),
       video_(STDOUT_FILENO, stdout_is_terminal_display(STDOUT_FILENO),
-             terminal_style_of_environment()),
+             // Only a display drawn on a terminal asks the locale, which loads its data.
+             stdout_is_terminal_display(STDOUT_FILENO) ? terminal_style_of_environment()
+                                                       : TerminalStyle{}),
       console_(video_, STDIN_FILENO, STDOUT_FILENO),
       process_(video_, console_, STDIN_FILENO, STDOUT_FILENO, old_sigpipe_.sa_handler == SIG_IGN) {}
 
