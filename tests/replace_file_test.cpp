@@ -220,9 +220,14 @@ TEST_F(ReplaceFileTest, RemovesOnlyTheTemporariesWhoseWriterIsGone) {
       ".pellix-new-Live22",    // its writer holds the lock
       ".pellix-new-toolong1",  // no name of the scheme
       ".pellix-new-Ab-12x",   ".PELLIX-NEW-ABC123", "pellix-new-ABC123",
+      ".pellix-copy-toolong1", ".post.dat.pellix-edit-", ".post.dat.pellix-edit-12x",
   };
   for (const char* name : kKept) make_file(name, "kept");
   make_file(".pellix-new-Stale1", "half a screen");
+  // Left by earlier versions, whose temporaries held no lock.
+  make_file(".pellix-copy-aB3xYz", "half a screen");
+  make_file(".post.dat.pellix-edit-4242", "half a schedule");
+  make_file(".post.dat.pellix-edit-4242-1", "half a schedule");
   const int writer = open(".pellix-new-Live22", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   ASSERT_EQ(flock(writer, LOCK_EX), 0);
@@ -233,7 +238,10 @@ TEST_F(ReplaceFileTest, RemovesOnlyTheTemporariesWhoseWriterIsGone) {
   std::set<std::string> expected(std::begin(kKept), std::end(kKept));
   expected.insert("target");
   EXPECT_EQ(entries(), expected);
-  EXPECT_TRUE(posix::is_replacement_temporary(".pellix-new-Stale1"));
+  for (const char* stale : {".pellix-new-Stale1", ".pellix-copy-aB3xYz", ".post.dat.pellix-edit-4242",
+                            ".post.dat.pellix-edit-4242-1"}) {
+    EXPECT_TRUE(posix::is_replacement_temporary(stale)) << stale;
+  }
   for (const char* name : kKept) EXPECT_EQ(posix::is_replacement_temporary(name), name == kKept[0]);
 }
 

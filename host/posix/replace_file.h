@@ -32,7 +32,8 @@ void replace_file(const std::string& host_path, std::string_view content, unsign
 void replace_file(const std::string& host_path, InputFile& source, unsigned new_permissions);
 
 // Whether `name` is that of a replacement's temporary file: ".pellix-new-" and six
-// letters or digits. No program takes such a file for one of its own.
+// letters or digits, or the names earlier versions used (".pellix-copy-" and six,
+// "." NAME ".pellix-edit-" PID). No program takes such a file for one of its own.
 bool is_replacement_temporary(std::string_view name);
 
 }  // namespace pellix::posix
