@@ -1,6 +1,7 @@
 // pellix: rotates the screens of the schedule in the working directory (or the
 // one -C names), and tells the program that started it how the run ended: the
-// exit status, a line on standard error, and a stop request's own signal.
+// exit status, a line on standard error, and a stop request's own signal. With
+// -n, the same run on a machine that changes nothing, and its report.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "host/posix/program_start.h"
 #include "host/posix/stop_request.h"
 #include "host/version.h"
+#include "rotation/dry_run.h"
 #include "rotation/invocation.h"
 #include "rotation/place_phrase.h"
 #include "rotation/run_driver.h"
@@ -22,6 +24,35 @@ constexpr int kRefused = 2;
 int refuse(const std::string& why) {
   std::fprintf(stderr, "pellix: %s\nTry 'pellix --help' for more information.\n", why.c_str());
   return kRefused;
+}
+
+// The dry run: its report on standard output, the status the run would end
+// with, and the line on standard error after a run that would fail (left out
+// where standard error is the terminal the report shows on).
+int dry_run(const pellix::Invocation& invocation) {
+  std::string report;
+  std::string error_line;
+  int status = 0;
+  int stop_signal = 0;
+  {
+    pellix::posix::PosixMachine posix(pellix::posix::PosixMachine::Display::headless);
+    pellix::host::Machine machine = posix.machine();
+    const pellix::DryRun dry = pellix::dry_run(machine, invocation.date);
+    report = invocation.json ? pellix::dry_run_json(dry) : pellix::dry_run_text(dry);
+    error_line = pellix::dry_run_error_line(dry);
+    status = dry.outcome.exit_status;
+    if (dry.outcome.stopped) stop_signal = posix.stop_signal();
+  }
+  std::fwrite(report.data(), 1, report.size(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "pellix: cannot write the dry run's report to standard output\n");
+    return kRefused;
+  }
+  if (!error_line.empty() && !pellix::posix::stderr_shows_with_stdout()) {
+    std::fprintf(stderr, "%s\n", error_line.c_str());
+  }
+  if (stop_signal != 0) pellix::posix::end_by_signal(stop_signal);
+  return status;
 }
 
 }  // namespace
@@ -48,6 +79,8 @@ int main(int argc, char** argv) {
       return refuse("cannot enter directory '" + pellix::printable(directory) + "': " + why);
     }
   }
+
+  if (invocation.dry_run) return dry_run(invocation);
 
   int status = 0;
   int stop_signal = 0;

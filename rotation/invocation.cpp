@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "rotation/place_phrase.h"
+#include "schedule/calendar_date.h"
 
 namespace pellix {
 
@@ -30,6 +31,12 @@ constexpr std::array kOptions{
     Option{'C', "directory", "DIR",
            [](Invocation& i, const std::string& dir) { i.directories.push_back(dir); },
            "run in DIR instead of the working directory"},
+    Option{'n', "dry-run", "", [](Invocation& i, const std::string&) { i.dry_run = true; },
+           "show what the run would do, and change nothing"},
+    Option{0, "date", "DATE", [](Invocation& i, const std::string& d) { i.date_given = d; },
+           "with -n: the run's day, MM-DD-YYYY or YYYY-MM-DD"},
+    Option{0, "json", "", [](Invocation& i, const std::string&) { i.json = true; },
+           "with -n: the report as one JSON object"},
     Option{0, "help", "", [](Invocation& i, const std::string&) { ask(i, Action::help); },
            "show this help and exit"},
     Option{0, "version", "", [](Invocation& i, const std::string&) { ask(i, Action::version); },
@@ -71,6 +78,7 @@ class Reader {
         refuse("unexpected argument " + quoted(arg) + ": a run takes no arguments");
       }
     }
+    if (invocation_.action == Action::run) check_dry_run();
     return invocation_;
   }
 
@@ -113,6 +121,21 @@ class Reader {
     option.apply(invocation_, args_[next_++]);
   }
 
+  // The options of a dry run are for nothing else: a real run is always of today.
+  void check_dry_run() {
+    if (!invocation_.dry_run) {
+      if (invocation_.date_given) return refuse("option '--date' needs -n (--dry-run)");
+      if (invocation_.json) return refuse("option '--json' needs -n (--dry-run)");
+      return;
+    }
+    if (!invocation_.date_given) return;
+    invocation_.date = parse_date(*invocation_.date_given);
+    if (!invocation_.date) {
+      refuse("invalid date " + quoted(*invocation_.date_given) +
+             ": give a day from 1980 to 2099 as MM-DD-YYYY or YYYY-MM-DD");
+    }
+  }
+
   void refuse(std::string why) {
     invocation_.action = Action::refused;
     invocation_.refusal = std::move(why);
@@ -131,11 +154,13 @@ Invocation read_invocation(const std::vector<std::string>& arguments) {
 
 std::string usage_text() {
   std::string text =
-      "usage: pellix [-C DIR]\n"
+      "usage: pellix [-C DIR] [-n [--date=DATE] [--json]]\n"
       "\n"
       "Does one day's screen rotation in the working directory: copies and deletes\n"
       "the screens that post.dat names for today, echoes every record, appends the\n"
       "day's account to PELLIX.LOG, and writes pellix.err when anything fails.\n"
+      "With -n it shows what the run of DATE (today unless given) would do: the\n"
+      "command lines, the log account, how the run would end; nothing is changed.\n"
       "\n";
   for (const Option& o : kOptions) {
     std::string names = o.letter != 0 ? std::string("-") + o.letter : "   ";
@@ -150,7 +175,7 @@ std::string usage_text() {
       "\n"
       "Exit status: 0 after a normal run; after a failure its error code (1 to 255),\n"
       "or 255; 2 for a bad argument. A run stopped by SIGTERM or SIGHUP ends by that\n"
-      "signal. See pellix(1).\n";
+      "signal. A dry run ends with the status the run would end with. See pellix(1).\n";
   return text;
 }
 

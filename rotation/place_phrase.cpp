@@ -42,8 +42,15 @@ std::string printable(std::string_view text) {
   return out;
 }
 
+int place_record(const RunContext& run) {
+  const uint16_t at = run.trap.place;
+  if (at == place::end_of_schedule) return run.state.record_number + 1;
+  if (at >= place::read_record && at <= place::entry_line) return run.state.record_number;
+  return 0;
+}
+
 std::string place_phrase(const RunContext& run) {
-  const int record = run.state.record_number;
+  const int record = place_record(run);
   switch (run.trap.place) {
     case place::clear_screen:
     case place::title_line:
@@ -59,7 +66,6 @@ std::string place_phrase(const RunContext& run) {
     case place::open_schedule:
       return named("opening the schedule file ", kScheduleFileName);
     case place::end_of_schedule:
-      return at_record(named("reading the schedule file ", kScheduleFileName), record + 1);
     case place::read_record:
       return at_record(named("reading the schedule file ", kScheduleFileName), record);
     case place::echo_record:

@@ -9,6 +9,9 @@
 namespace pellix {
 
 std::string place_phrase(const RunContext& run);
+// The schedule record the run's latest step is for (the one it reads, shows or
+// acts on, or the next it looks for); 0 for a step of no record.
+int place_record(const RunContext& run);
 
 // A text shown on one line in printable ASCII: every other byte (a control
 // byte, a byte of the code page above 7F hex) as \xHH.

@@ -11,14 +11,6 @@ namespace {
 
 using Taken = FailureMet::Taken;
 
-// "error 53 (File not found) reading the settings file pellix.CFG"
-std::string error_met(const FailureMet& failure) {
-  std::string text = "error " + std::to_string(failure.code);
-  const std::string_view name = error_text(failure.code);
-  if (!name.empty()) text += " (" + std::string(name) + ")";
-  return text + " " + failure.doing;
-}
-
 std::string in(const RunPlace& where) {
   return where.directory.empty() ? "" : " in " + printable(where.directory);
 }
@@ -29,8 +21,15 @@ std::string records(int count) { return std::to_string(count); }
 
 }  // namespace
 
+std::string failure_phrase(const FailureMet& failure) {
+  std::string text = "error " + std::to_string(failure.code);
+  const std::string_view name = error_text(failure.code);
+  if (!name.empty()) text += " (" + std::string(name) + ")";
+  return text + " " + failure.doing;
+}
+
 void note_failure(RunContext& run, ErrorCode code, Taken taken) {
-  run.trap.met.push_back(FailureMet{code, place_phrase(run), taken});
+  run.trap.met.push_back(FailureMet{code, place_phrase(run), run.trap.place, place_record(run), taken});
 }
 
 int exit_status(const TrapState& trap) {
@@ -52,18 +51,18 @@ RunPlace run_place(RunContext& run) {
 std::string failure_line(const RunContext& run, const RunPlace& where) {
   const std::vector<FailureMet>& met = run.trap.met;
   if (met.empty()) return "";
-  std::string line = "pellix: " + error_met(met.front()) + in(where);
+  std::string line = "pellix: " + failure_phrase(met.front()) + in(where);
   size_t next = 1;
   if (met.front().taken != Taken::by_trap) {
     line += "; no report written";
   } else if (run.trap.report_written) {
     line += "; report written to " + printable(where.report);
   } else if (next < met.size() && met[next].taken == Taken::in_trap) {
-    line += "; report not written: " + error_met(met[next++]);
+    line += "; report not written: " + failure_phrase(met[next++]);
   } else {
     line += "; report not written";
   }
-  for (; next < met.size(); ++next) line += "; then " + error_met(met[next]);
+  for (; next < met.size(); ++next) line += "; then " + failure_phrase(met[next]);
   return line;
 }
 

@@ -16,6 +16,9 @@ struct RunOutcome {
   bool stopped = false;  // ended by the stop request: the program ends by its signal
 };
 
+// "error 53 (File not found) reading the settings file pellix.CFG"
+std::string failure_phrase(const FailureMet& failure);
+
 // Notes a failure that the run has met where it stands now.
 void note_failure(RunContext& run, ErrorCode code, FailureMet::Taken taken);
 

@@ -16,7 +16,9 @@ struct FailureMet {
     by_fatal_report,  // not for the trap (at the end, internal, at start)
   };
   ErrorCode code = 0;
-  std::string doing;  // what the run was doing, as place_phrase says it
+  std::string doing;   // what the run was doing, as place_phrase says it
+  uint16_t place = 0;  // the place of the step it was met at
+  int record = 0;      // the schedule record of that step, as place_record says
   Taken taken = Taken::by_fatal_report;
 };
 

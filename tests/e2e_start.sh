@@ -24,6 +24,11 @@
 #   pellix_fails CODE DIR [ARG...]
 #                  the same, and fails unless the status is CODE and DIR/err is the
 #                  one line of a failed run, naming error CODE;
+#   holding_interpreter FILE
+#                  writes FILE, an interpreter for COMSPEC that notes each command line
+#                  in the file "commands" of its working directory and then, while the
+#                  flag file "hold" is there, makes the file "started" and waits until
+#                  the flag file "release" appears (at most 30 s);
 #   stop_and_wait PID
 #                  sends SIGTERM to PID, a background job of the script, waits for it
 #                  to end and gives its status; fails when it has not ended within 5 s;
@@ -92,6 +97,19 @@ pellix_fails() {
   [[ $status == "$code" ]] || fail "pellix in $1 ended with status $status, not $code: $(cat "$1/err")"
   [[ $(wc -l <"$1/err") == 1 && $(cat "$1/err") == "pellix: "*"error $code ("* ]] ||
     fail "pellix in $1: standard error is not one line naming error $code: $(cat "$1/err")"
+}
+
+holding_interpreter() {
+  cat >"$1" <<'HOLD'
+#!/bin/sh
+printf '%s\n' "$2" >>commands
+if [ -e hold ]; then
+  : >started
+  i=0
+  while [ ! -e release ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
+fi
+HOLD
+  chmod +x "$1"
 }
 
 stop_and_wait() {

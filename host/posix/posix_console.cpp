@@ -68,15 +68,13 @@ Key key_of(uint8_t byte) {
   }
 }
 
-// Standard error shows on the display's own terminal: the same terminal device
-// as standard output, which the display is drawn on.
+}  // namespace
+
 bool same_terminal(int fd, int display_fd) {
   struct stat a {}, b{};
   return isatty(fd) == 1 && fstat(fd, &a) == 0 && fstat(display_fd, &b) == 0 &&
          a.st_rdev == b.st_rdev;
 }
-
-}  // namespace
 
 PosixConsole::PosixConsole(PosixVideo& video, int stdin_fd, int stdout_fd, int stderr_fd)
     : video_(video),

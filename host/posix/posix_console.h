@@ -12,6 +12,10 @@
 
 namespace pellix::posix {
 
+// Whether `fd` is a terminal and the same terminal device as `display_fd` (standard
+// error showing where the display is drawn, say).
+bool same_terminal(int fd, int display_fd);
+
 class PosixConsole final : public host::Console {
  public:
   PosixConsole(PosixVideo& video, int stdin_fd, int stdout_fd, int stderr_fd = 2);

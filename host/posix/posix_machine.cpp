@@ -26,14 +26,17 @@ struct sigaction ignore_sigpipe() {
   return old;
 }
 
+bool terminal_display(PosixMachine::Display display) {
+  return display == PosixMachine::Display::on_terminal && stdout_is_terminal_display(STDOUT_FILENO);
+}
+
 }  // namespace
 
-PosixMachine::PosixMachine()
+PosixMachine::PosixMachine(Display display)
     : old_sigpipe_(ignore_sigpipe()),
-      video_(STDOUT_FILENO, stdout_is_terminal_display(STDOUT_FILENO),
+      video_(STDOUT_FILENO, terminal_display(display),
              // Only a display drawn on a terminal asks the locale, which loads its data.
-             stdout_is_terminal_display(STDOUT_FILENO) ? terminal_style_of_environment()
-                                                       : TerminalStyle{}),
+             terminal_display(display) ? terminal_style_of_environment() : TerminalStyle{}),
       console_(video_, STDIN_FILENO, STDOUT_FILENO),
       process_(video_, console_, STDIN_FILENO, STDOUT_FILENO, old_sigpipe_.sa_handler == SIG_IGN) {}
 

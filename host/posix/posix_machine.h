@@ -18,7 +18,11 @@ bool stdout_is_terminal_display(int stdout_fd);
 
 class PosixMachine {
  public:
-  PosixMachine();
+  // Where the display is drawn: on standard output when it is a terminal display,
+  // or nowhere (display memory with nothing behind it, as when output is
+  // redirected), for a program that prints something else there.
+  enum class Display { on_terminal, headless };
+  explicit PosixMachine(Display display = Display::on_terminal);
   ~PosixMachine();
   PosixMachine(const PosixMachine&) = delete;
   PosixMachine& operator=(const PosixMachine&) = delete;

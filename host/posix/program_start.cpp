@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/posix/posix_console.h"
+
 namespace pellix::posix {
 
 bool make_standard_descriptors_open() {
@@ -28,5 +30,7 @@ std::string enter_directory(const std::string& directory) {
   if (::chdir(directory.c_str()) == 0) return "";
   return std::strerror(errno);
 }
+
+bool stderr_shows_with_stdout() { return same_terminal(STDERR_FILENO, STDOUT_FILENO); }
 
 }  // namespace pellix::posix

@@ -14,4 +14,8 @@ bool make_standard_descriptors_open();
 // file or directory").
 std::string enter_directory(const std::string& directory);
 
+// Whether standard error is the very terminal standard output is: a line said on
+// both would show twice.
+bool stderr_shows_with_stdout();
+
 }  // namespace pellix::posix

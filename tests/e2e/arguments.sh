@@ -38,7 +38,7 @@ ok_in() {
 # 1. --help and --version: on standard output, status 0, nothing run.
 dir=$(site asked)
 ok_in "$dir" --help
-head -1 "$dir/out" | grep -qx 'usage: pellix \[-C DIR\]' || fail "--help: no usage: $(cat "$dir/out")"
+head -1 "$dir/out" | grep -qx 'usage: pellix \[-C DIR\] \[-n \[--date=DATE\] \[--json\]\]' || fail "--help: no usage: $(cat "$dir/out")"
 grep -q -- '--directory=DIR' "$dir/out" || fail "--help does not name -C"
 untouched "$dir" "--help"
 ok_in "$dir" --version

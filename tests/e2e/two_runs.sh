@@ -15,18 +15,7 @@ crlf live screens ON >"$dir/pellix.CFG"
 crlf "$today,12-31-2099,A.TXT,NEW.TXT" >"$dir/post.dat"
 printf 'new screen\r\n' >"$dir/screens/a.txt"
 
-# The interpreter: notes each command line, then, while the flag file "hold"
-# exists, waits until the flag file "release" appears (at most 30 s).
-cat >"$root/slow.sh" <<'SLOW'
-#!/bin/sh
-echo "$2" >>commands
-if [ -e hold ]; then
-  : >started
-  i=0
-  while [ ! -e release ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
-fi
-SLOW
-chmod +x "$root/slow.sh"
+holding_interpreter "$root/slow.sh"
 
 # 1. The first run, held in its command with the log and the schedule open.
 : >"$dir/hold"
