@@ -73,8 +73,11 @@ assert report["outcome"]["exit_status"] == 0, report
 PY
 
 if command -v faketime >/dev/null; then
-  (cd "$root/real" && COMSPEC=$root/record.sh faketime -f "@$iso 12:00:00" \
-    timeout -k 5 20 "$bin" </dev/null >out 2>err) || fail "tomorrow's real run ended with status $?"
+  # faketime's library comes before a sanitizer build's runtime, which then must not mind.
+  (cd "$root/real" && COMSPEC=$root/record.sh \
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+    faketime -f "@$iso 12:00:00" timeout -k 5 20 "$bin" </dev/null >out 2>err) ||
+    fail "tomorrow's real run ended with status $?: $(cat "$root/real/err")"
   cmp -s "$root/dry-commands" "$root/real/commands" || {
     diff "$root/dry-commands" "$root/real/commands" >&2
     fail "the dry run's commands are not those tomorrow's real run hands over"
