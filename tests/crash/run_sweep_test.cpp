@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -213,6 +215,35 @@ INSTANTIATE_TEST_SUITE_P(Kills, KilledRunTest,
                                                   ? "Everything"
                                                   : "TheRunAlone");
                          });
+
+// The dry run of the same day, normal and ending in the error trap (an empty line
+// after the last record): the only calls that may change anything are the writes
+// of its report and its line to standard output and standard error, and its
+// exit; no command is started, and every file keeps its bytes.
+TEST(DryRunCalls, ChangeNothingButTheirOwnOutput) {
+  const Day day;
+  for (const bool failing : {false, true}) {
+    TempTree tree;
+    day.lay_out(tree);
+    if (failing) tree.write("post.dat", *tree.read("post.dat") + "\r\n");
+    std::map<std::string, std::string> before;
+    for (const std::string& file : tree.files()) before[file] = *tree.read(file);
+    const StepRun whole = run_stepped(kPellix, {"-n"}, {.directory = tree.root()});
+    if (!whole.traced) GTEST_SKIP() << "ptrace is refused here";
+    EXPECT_EQ(whole.status, failing ? 62 : 0);
+    EXPECT_EQ(whole.started, 0);
+    for (const StepRun::Call& call : whole.changing) {
+      const bool output = (call.number == SYS_write || call.number == SYS_writev) &&
+                          (call.first == 1 || call.first == 2);
+      EXPECT_TRUE(output || call.number == SYS_exit_group)
+          << "call " << call.number << " on " << call.first;
+    }
+    EXPECT_FALSE(whole.changing.empty());
+    std::map<std::string, std::string> after;
+    for (const std::string& file : tree.files()) after[file] = *tree.read(file);
+    EXPECT_EQ(after, before);
+  }
+}
 
 // A slow interpreter: the command numbered STOP_AT holds, its pid in `held`,
 // until it is killed; the others are pellix-command's.

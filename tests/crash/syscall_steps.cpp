@@ -76,13 +76,17 @@ std::vector<std::string> environment_for(const StepOptions& options) {
 
 // Calls that only look, or change the calling process alone.
 bool quiet(const __ptrace_syscall_info& info) {
-  const auto flags = [&](int argument) { return static_cast<long>(info.entry.args[argument]); };
-  const long making = O_CREAT | O_TRUNC | O_TMPFILE;
+  // O_TMPFILE holds the bit of O_DIRECTORY, so a directory opened to be read is
+  // not one to make a file in.
+  const auto making = [&](int argument) {
+    const auto flags = static_cast<long>(info.entry.args[argument]);
+    return (flags & (O_CREAT | O_TRUNC)) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  };
   switch (info.entry.nr) {
     case SYS_open:
-      return (flags(1) & making) == 0;
+      return !making(1);
     case SYS_openat:
-      return (flags(2) & making) == 0;
+      return !making(2);
     case SYS_read:
     case SYS_pread64:
     case SYS_readv:
@@ -235,6 +239,9 @@ StepRun run_stepped(const std::string& program, const std::vector<std::string>& 
       if (entry) {
         ++run.calls;
         run.changes.push_back(!quiet(*entry));
+        if (run.changes.back()) {
+          run.changing.push_back({static_cast<long>(entry->entry.nr), entry->entry.args[0]});
+        }
         const bool due = options.kill_before != 0 && changes_entered + 1 == options.kill_before;
         if (run.changes.back()) ++changes_entered;
         if (due || run.calls >= kRunaway) {

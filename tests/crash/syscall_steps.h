@@ -43,6 +43,13 @@ struct StepRun {
   // process started. A kill after a call that changes nothing leaves what a kill
   // before it leaves.
   std::vector<bool> changes;
+  // Each call that may change something, in order: its number and first argument
+  // (SYS_write and 1 for a write to standard output).
+  struct Call {
+    long number = 0;
+    uint64_t first = 0;
+  };
+  std::vector<Call> changing;
 };
 
 // The kill points of a run: before its first call, and before each call that
