@@ -4,9 +4,10 @@
 # recording interpreter (the real run under faketime), and the log account it
 # writes; a listing with sizes, modes, times and checksums is the same before and
 # after, so no PELLIX.LOG is made. On schedules that end with 62 and with a
-# 125-character command line it ends with the real run's status. A real run that
-# holds the log gives it 70, and it changes nothing. Bad usage exits 2. On a
-# terminal it prints its report and draws no screen.
+# 125-character command line it ends with the real run's status and names the same
+# error and record. A real run that holds the log gives it 70, and it changes
+# nothing. Bad usage exits 2. On a terminal it prints its report and draws no
+# screen.
 source "$(dirname "$0")/../e2e_start.sh"
 root=$work
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
@@ -112,6 +113,10 @@ for case in "62 empty $today,12-31-2099,A.TXT,B.TXT" "5 long $today,12-31-2099,$
   [[ $(wc -l <"$root/err") == 1 && $(cat "$root/err") == "pellix: dry run of $today in $dir: the run would end with error $code ("* ]] ||
     fail "pellix -n for $code: standard error: $(cat "$root/err")"
   pellix_fails "$code" "$dir" COMSPEC="$root/record.sh"
+  # The same error at the same place and record: the real run's line up to its directory.
+  real=$(sed "s| in $dir; .*||" "$dir/err")
+  [[ $real == "pellix: $(sed 's/.*: the run would end with //' "$root/err")" ]] ||
+    fail "for $code the real run says '$(cat "$dir/err")', the dry run '$(cat "$root/err")'"
 done
 
 # 3. A real run that holds the log: the dry run meets it as a second run would.
