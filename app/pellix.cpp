@@ -2,7 +2,9 @@
 // one -C names), and tells the program that started it how the run ended: the
 // exit status, a line on standard error, and a stop request's own signal. With
 // -n, the same run on a machine that changes nothing, and its report.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,9 +45,11 @@ int dry_run(const pellix::Invocation& invocation) {
     status = dry.outcome.exit_status;
     if (dry.outcome.stopped) stop_signal = posix.stop_signal();
   }
+  errno = 0;
   std::fwrite(report.data(), 1, report.size(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "pellix: cannot write the dry run's report to standard output\n");
+    std::fprintf(stderr, "pellix: cannot write the dry run's report to standard output%s%s\n",
+                 errno != 0 ? ": " : "", errno != 0 ? std::strerror(errno) : "");
     return kRefused;
   }
   if (!error_line.empty() && !pellix::posix::stderr_shows_with_stdout()) {

@@ -148,6 +148,11 @@ for args in "--date=$today" "--json" "-n --date=02-30-2026" "-n --date=12-31-210
   [[ $(head -1 "$root/err") == "pellix: "* && ! -s $root/out ]] || fail "pellix $args: $(cat "$root/err" "$root/out")"
   listing "$dir" | cmp -s "$root/before" - || fail "pellix $args changed the directory"
 done
+# A report that cannot be written is no report: status 2 and why.
+(cd "$dir" && "$bin" -n </dev/null >/dev/full 2>"$root/err")
+status=$?
+[[ $status == 2 && $(cat "$root/err") == "pellix: cannot write the dry run's report to standard output: No space left on device" ]] ||
+  fail "pellix -n >/dev/full: status $status: $(cat "$root/err")"
 
 # 5. On a terminal: the report, and neither the screen nor the line on standard
 # error, which would say the report's last words again.
