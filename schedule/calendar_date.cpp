@@ -26,7 +26,9 @@ bool calendar_date(const host::Date& d) {
   return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= days_in_month(d.year, d.month);
 }
 
-bool year_comes(const host::Date& d) { return d.year >= kFirstYear && d.year <= kLastYear; }
+bool year_comes(const host::Date& d) {
+  return d.year >= kFirstYear && d.year <= kLastYear;
+}
 
 // Where a form puts the month, the day, the year and its two hyphens in ten characters.
 struct DateForm {
@@ -70,6 +72,20 @@ int day_number(const host::Date& date) {
   const int y = date.month <= 2 ? date.year - 1 : date.year;
   const int m = date.month <= 2 ? date.month + 9 : date.month - 3;
   return 365 * y + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + date.day - 1;
+}
+
+host::Date date_of_day(int day) {
+  // day_number backwards, for the years from 0 on: 400 years are 146,097 days.
+  const int era = day / 146097;
+  const int of_era = day - era * 146097;
+  const int year_of_era = (of_era - of_era / 1460 + of_era / 36524 - of_era / 146096) / 365;
+  const int of_year = of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const int m = (5 * of_year + 2) / 153;  // from March
+  host::Date date;
+  date.day = of_year - (153 * m + 2) / 5 + 1;
+  date.month = m < 10 ? m + 3 : m - 9;
+  date.year = era * 400 + year_of_era + (date.month <= 2 ? 1 : 0);
+  return date;
 }
 
 }  // namespace pellix

@@ -23,5 +23,7 @@ std::optional<host::Date> parse_date(std::string_view text);
 
 // Days since a fixed day, so that dates compare and differ as numbers.
 int day_number(const host::Date& date);
+// The date of a day number: date_of_day(day_number(d)) is d.
+host::Date date_of_day(int day);
 
 }  // namespace pellix

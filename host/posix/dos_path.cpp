@@ -9,6 +9,7 @@
 
 #include "host/ascii.h"
 #include "host/files.h"
+#include "host/posix/host_files.h"
 
 namespace pellix::posix {
 
@@ -22,15 +23,6 @@ using host::upper_cased;
 
 bool is_separator(char c) {
   return c == '\\' || c == '/';
-}
-
-std::optional<std::string> working_directory() {
-  std::vector<char> buffer(256);
-  for (;;) {
-    if (getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.data());
-    if (errno != ERANGE) return std::nullopt;
-    buffer.resize(buffer.size() * 2);
-  }
 }
 
 std::string join(const std::string& dir, std::string_view name) {

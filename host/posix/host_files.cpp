@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,24 @@ namespace pellix::posix {
 PathFacts look_at(const std::string& host_path) {
   struct stat st {};
   if (stat(host_path.c_str(), &st) != 0) return {errno, false, {}};
-  return {0, S_ISDIR(st.st_mode), {st.st_dev, st.st_ino}};
+  const int64_t modified =
+      static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return {0, S_ISDIR(st.st_mode), {st.st_dev, st.st_ino}, modified};
+}
+
+std::optional<std::string> working_directory() {
+  std::vector<char> buffer(256);
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.data());
+    if (errno != ERANGE) return std::nullopt;
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::optional<int> terminal_columns() {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return std::nullopt;
+  return size.ws_col;
 }
 
 std::vector<std::string> list_directory(const std::string& host_path) {
@@ -66,6 +84,14 @@ size_t InputFile::read(char* buffer, size_t size) {
     if (got >= 0) return static_cast<size_t>(got);
     if (errno != EINTR) throw HostError(HostError::Step::reading_source, errno);
   }
+}
+
+std::string read_whole_file(const std::string& host_path) {
+  InputFile file(host_path);
+  std::string bytes;
+  char chunk[16384];
+  while (const size_t got = file.read(chunk, sizeof chunk)) bytes.append(chunk, got);
+  return bytes;
 }
 
 }  // namespace pellix::posix

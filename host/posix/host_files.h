@@ -4,6 +4,7 @@
 // header. Failures raise HostError.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,17 @@ struct PathFacts {
   int error = 0;  // 0 when it names something; ENOENT, or why it could not be looked at
   bool directory = false;
   FileIdentity identity;
+  int64_t modified = 0;  // the last modification, in nanoseconds since 1970
   bool exists() const { return error == 0; }
 };
 PathFacts look_at(const std::string& host_path);
+
+// The host's working directory, as an absolute path; empty when it cannot be had.
+std::optional<std::string> working_directory();
+
+// The width of the terminal on standard output, in columns; empty when standard
+// output is no terminal or does not say.
+std::optional<int> terminal_columns();
 
 // The names of a directory's entries, without "." and "..", in the order the host
 // gives them. Raises HostError(listing).
@@ -34,6 +43,9 @@ std::vector<std::string> list_directory(const std::string& host_path);
 // Removes a file; never a directory, even one that took its name meanwhile.
 // Raises HostError(removing).
 void remove_file(const std::string& host_path);
+
+// The whole file. Raises HostError(opening_source) or HostError(reading_source).
+std::string read_whole_file(const std::string& host_path);
 
 // Makes `host_path` the working directory. Raises HostError(entering).
 void change_directory(const std::string& host_path);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/sim/sim_clock.h"
+
 namespace pellix::testing {
 namespace {
 
@@ -49,6 +51,19 @@ TEST(CalendarDateTest, DayNumbersCountDaysAcrossMonthsAndYears) {
   EXPECT_EQ(day("03-01-2023") - day("02-28-2023"), 1);
   EXPECT_EQ(day("01-01-2000") - day("12-31-1999"), 1);
   EXPECT_EQ(day("01-01-2001") - day("01-01-2000"), 366);
+}
+
+TEST(CalendarDateTest, EveryDayNumberGivesItsDateBack) {
+  const int first = day_number({1980, 1, 1});
+  host::Date expected{1980, 1, 1};
+  for (int day = first; day <= day_number({2100, 12, 31}); ++day) {
+    const host::Date date = date_of_day(day);
+    ASSERT_TRUE(date.year == expected.year && date.month == expected.month &&
+                date.day == expected.day)
+        << day - first << ": " << date.year << "-" << date.month << "-" << date.day;
+    ASSERT_EQ(day_number(date), day);
+    expected = sim::next_day(expected);
+  }
 }
 
 }  // namespace
