@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "editor/checks.h"
 #include "editor/commands.h"
 
@@ -7,9 +5,7 @@ namespace pellix::editor {
 
 int print_findings(const Findings& findings, std::ostream& out) {
   for (const Finding& finding : findings) out << finding_line(finding) << '\n';
-  const bool warned = std::any_of(findings.begin(), findings.end(),
-                                  [](const Finding& f) { return !is_information(f.kind); });
-  if (warned) return 1;
+  if (has_warnings(findings)) return 1;
   out << "No findings.\n";
   return 0;
 }

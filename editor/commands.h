@@ -2,6 +2,7 @@
 // The commands of pellix-edit. Each works on the files of the current directory
 // and gives its exit status: 0 done, 1 findings. A command that cannot be done
 // raises UsageError or FileProblem.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,20 @@
 
 namespace pellix::editor {
 
-int show(const Session& session);
+// `json`: one JSON object in place of the text.
+int show(const Session& session, bool json);
 int check(const Session& session);
+
+struct StatusForm {
+  bool json = false;
+  bool commands_only = false;  // the command lines that repair, nothing else
+};
+// 0 when nothing needs attention, 1 when something does.
+int status(const Session& session, const StatusForm& form);
+
+// From `from` (default 7 days before today) for `days` days (default as many as
+// the width of the terminal, or of COLUMNS, or 80 columns takes).
+int timeline(const Session& session, std::optional<host::Date> from, std::optional<int> days);
 // `which` is "live", "source" or "log".
 int set_setting(const Session& session, std::string_view which, std::string_view value);
 // COPYDATE DELETEDATE SOURCE DESTINATION.

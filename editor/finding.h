@@ -44,6 +44,12 @@ struct Finding {
 
 using Findings = std::vector<Finding>;
 
+// Whether any finding is more than information.
+bool has_warnings(const Findings& findings);
+
+// The kind as scripts see it: "bad_date", "missing_source", ...
+const char* kind_name(FindingKind kind);
+
 // "post.dat line 3: text", or "post.dat: text"; information says so first
 // ("post.dat line 3: information: text").
 std::string finding_line(const Finding& finding);

@@ -1,10 +1,12 @@
 #pragma once
 // The command line of pellix-edit: a command and its arguments, with options
 // before or after them, up to a "--" that ends the options.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/rewrite.h"
+#include "host/clock.h"
 
 namespace pellix::editor {
 
@@ -13,8 +15,12 @@ struct Invocation {
   bool version = false;
   bool fix_line_ends = false;
   AfterMark after_mark = AfterMark::refuse;
+  bool json = false;                     // show and status: one JSON object
+  bool commands_only = false;            // status: only the command lines that repair
+  std::optional<host::Date> from;        // timeline: the first day
+  std::optional<int> days;               // timeline: how many days
   std::vector<std::string> directories;  // of -C and --directory, in their order
-  std::string command;                   // show, check, set, add or remove
+  std::string command;                   // show, check, status, timeline, set, add or remove
   std::vector<std::string> arguments;
 };
 

@@ -7,6 +7,7 @@
 
 #include "editor/checks.h"
 #include "editor/name_check.h"
+#include "editor/name_key.h"
 #include "editor/schedule.h"
 #include "editor/shown_text.h"
 #include "host/ascii.h"
@@ -97,23 +98,17 @@ void check_sources(const FileReading& schedule, const FileReading& settings,
   }
 }
 
-// Destinations as a run's delete names the file: without regard to case, with
-// either separator.
-char destination_char(char c) {
-  return c == '/' ? '\\' : host::upper_cased(c);
-}
-
 uint64_t destination_hash(std::string_view name) {
   uint64_t hash = 14695981039346656037ull;  // FNV-1a
   for (const char c : name)
-    hash = (hash ^ static_cast<unsigned char>(destination_char(c))) * 1099511628211ull;
+    hash = (hash ^ static_cast<unsigned char>(name_key_char(c))) * 1099511628211ull;
   return hash;
 }
 
 int compare_destinations(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    const char x = destination_char(a[i]);
-    const char y = destination_char(b[i]);
+    const char x = name_key_char(a[i]);
+    const char y = name_key_char(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);

@@ -3,6 +3,7 @@
 #include "editor/schedule.h"
 #include "editor/shown_text.h"
 #include "schedule/date_text.h"
+#include "textio/json_writer.h"
 
 namespace pellix::editor {
 
@@ -75,16 +76,107 @@ void show_schedule(const FileReading& schedule, const std::string& today, std::o
   }
 }
 
+void json_file(JsonWriter& json, const FileReading& file) {
+  json.key("file");
+  json.value(file.name);
+  json.key("read");
+  json.value(file.opened);
+  member_or_null(json, "problem", !not_read(file).empty(), [&] { json.value(not_read(file)); });
+}
+
+void json_settings(JsonWriter& json, const FileReading& settings) {
+  json.begin_object();
+  json_file(json, settings);
+  const char* names[kSettingsItems] = {"live_directory", "source_directory", "log_switch"};
+  for (size_t item = 0; item < kSettingsItems; ++item) {
+    member_or_null(json, names[item], item < settings.fields.size(),
+                   [&] { json.value(settings.fields[item].value); });
+  }
+  Settings values = settings_of(settings);
+  normalise_log_switch(values);
+  json.key("log_kept");
+  json.value(log_is_on(values));
+  json.end_object();
+}
+
+void json_schedule(JsonWriter& json, const FileReading& schedule, const std::string& today) {
+  json.begin_object();
+  json_file(json, schedule);
+  json.key("records");
+  json.begin_array();
+  size_t number = 0;
+  for (const RecordIn& record : records_in(schedule)) {
+    json.begin_object();
+    json.key("number");
+    json.value(static_cast<int64_t>(++number));
+    json.key("line");
+    json.value(record.copy_date.line);
+    const std::pair<const char*, const FieldAt*> fields[] = {
+        {"copy_date", &record.copy_date},
+        {"delete_date", &record.delete_date},
+        {"source", &record.source_name},
+        {"destination", &record.destination_name}};
+    for (const auto& [name, field] : fields) {
+      json.key(name);
+      json.value(field->value);
+    }
+    json.key("copy_today");
+    json.value(record.copy_date.value == today);
+    json.key("delete_today");
+    json.value(record.delete_date.value == today);
+    json.end_object();
+  }
+  json.end_array();
+  json.end_object();
+}
+
+void json_findings(JsonWriter& json, const Findings& findings) {
+  json.begin_array();
+  for (const Finding& finding : findings) {
+    json.begin_object();
+    json.key("file");
+    json.value(finding.file);
+    member_or_null(json, "line", finding.line > 0, [&] { json.value(finding.line); });
+    json.key("kind");
+    json.value(kind_name(finding.kind));
+    json.key("information");
+    json.value(is_information(finding.kind));
+    json.key("text");
+    json.value(finding.text);
+    json.end_object();
+  }
+  json.end_array();
+}
+
 }  // namespace
 
-int show(const Session& session) {
+int show(const Session& session, bool json) {
   const Workspace files = session.read();
-  show_settings(files.settings, session.out);
-  show_schedule(files.schedule, date_text(session.machine.clock), session.out);
+  const std::string today = date_text(session.machine.clock);
   const Findings findings =
       check_files(files.settings, files.schedule, session.machine.clock.today());
-  session.out << '\n';
-  return print_findings(findings, session.out);
+  if (!json) {
+    show_settings(files.settings, session.out);
+    show_schedule(files.schedule, today, session.out);
+    session.out << '\n';
+    return print_findings(findings, session.out);
+  }
+  std::string text;
+  JsonWriter writer(text);
+  writer.begin_object();
+  writer.key("today");
+  writer.value(today);
+  writer.key("settings");
+  json_settings(writer, files.settings);
+  writer.key("schedule");
+  json_schedule(writer, files.schedule, today);
+  writer.key("findings");
+  json_findings(writer, findings);
+  writer.key("exit_status");
+  writer.value(has_warnings(findings) ? 1 : 0);
+  writer.end_object();
+  session.out << text << '\n';
+  return has_warnings(findings) ? 1 : 0;
 }
 
 }  // namespace pellix::editor

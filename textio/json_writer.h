@@ -41,4 +41,15 @@ class JsonWriter {
   bool after_key_ = false;
 };
 
+// A member `name` whose value `write` writes, or null when it is not `known`.
+template <class Write>
+void member_or_null(JsonWriter& json, std::string_view name, bool known, Write write) {
+  json.key(name);
+  if (known) {
+    write();
+  } else {
+    json.null();
+  }
+}
+
 }  // namespace pellix

@@ -112,6 +112,18 @@ TEST_F(CommandTest, BadCommandLinesGoToStandardErrorWithStatus2) {
       {"add", "01-05-2025", "01-12-2025", "A.TXT"},
       {"remove"},
       {"--fix", "check"},
+      {"status", "extra"},
+      {"check", "--json"},
+      {"show", "--commands"},
+      {"status", "--commands", "--json"},
+      {"status", "--from", "2026-01-01"},
+      {"show", "--days=3"},
+      {"timeline", "--from"},
+      {"timeline", "--from=2026-02-30"},
+      {"timeline", "--from", "12-31-1979"},
+      {"timeline", "--days", "0"},
+      {"timeline", "--days=3660x"},
+      {"timeline", "--days", "3661"},
   };
   for (const auto& arguments : cases) {
     const EditRun run = edit(arguments);
@@ -127,9 +139,10 @@ TEST_F(CommandTest, HelpNamesEveryCommand) {
   const EditRun run = edit({"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  for (const char* word : {"show", "check", "set live DIR", "set source DIR", "set log on|off",
-                           "add COPYDATE DELETEDATE SOURCE DESTINATION", "remove N",
-                           "--fix-line-ends", "Exit status"}) {
+  for (const char* word :
+       {"show", "check", "status", "timeline", "set live DIR", "set source DIR", "set log on|off",
+        "add COPYDATE DELETEDATE SOURCE DESTINATION", "remove N", "--json", "--commands",
+        "--from=DATE", "--days=N", "--fix-line-ends", "Exit status"}) {
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
   }
   EXPECT_EQ(edit({"add", "-h"}).out, run.out);
@@ -339,6 +352,31 @@ TEST_F(CommandTest, ShowGivesWhatARunReadsAndThenTheFindings) {
   fs::remove("post.dat");
   EXPECT_NE(edit({"show"}).out.find("Schedule (post.dat), today is " + today() + ": not found\n"),
             std::string::npos);
+}
+
+TEST_F(CommandTest, ShowJsonGivesTheSettingsTheNumberedRecordsAndTheFindings) {
+  write("pellix.CFG", kGoodSettings);
+  write("screens/A.TXT", "");
+  const std::string now = today();
+  write("post.dat",
+        now + ",12-31-2099,A.TXT,ONE.TXT\r\n1-5-2025,01-12-2025,A.TXT,\"T\xE9.TXT\"\r\n");
+  const EditRun run = edit({"show", "--json"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  const std::string expected_start =
+      "{\"today\":\"" + now +
+      "\",\"settings\":{\"file\":\"pellix.CFG\",\"read\":true,\"problem\":null,"
+      "\"live_directory\":\"live\",\"source_directory\":\"screens\",\"log_switch\":\"ON\","
+      "\"log_kept\":true},\"schedule\":{\"file\":\"post.dat\",\"read\":true,\"problem\":null,"
+      "\"records\":[{\"number\":1,\"line\":1,\"copy_date\":\"" +
+      now +
+      "\",\"delete_date\":\"12-31-2099\",\"source\":\"A.TXT\",\"destination\":\"ONE.TXT\","
+      "\"copy_today\":true,\"delete_today\":false},{\"number\":2,\"line\":2,\"copy_date\":"
+      "\"1-5-2025\",\"delete_date\":\"01-12-2025\",\"source\":\"A.TXT\",\"destination\":"
+      "\"T\u00e9.TXT\",\"copy_today\":false,\"delete_today\":false}]},\"findings\":[{\"file\":"
+      "\"post.dat\",\"line\":2,\"kind\":\"bad_date\",\"information\":false,\"text\":";
+  EXPECT_EQ(run.out.substr(0, expected_start.size()), expected_start) << run.out;
+  EXPECT_TRUE(run.out.ends_with("],\"exit_status\":1}\n")) << run.out;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "editor/editor.h"
 #include "host/posix/posix_machine.h"
+#include "host/sim/sim_clock.h"
 #include "textio/field_reader.h"
 #include "textio/file_table.h"
 
@@ -27,7 +28,11 @@ void EditorTest::make_directories() const {
 
 EditRun EditorTest::edit(const std::vector<std::string>& arguments) {
   posix::PosixMachine posix;
-  host::Machine machine = posix.machine();
+  const host::Machine host = posix.machine();
+  sim::SimClock clock;
+  if (today_) clock.set_date(*today_);
+  host::Machine machine{host.video, host.console, host.files, host.process,
+                        today_ ? static_cast<host::Clock&>(clock) : host.clock};
   std::ostringstream out;
   std::ostringstream err;
   const int status = editor::run_editor(arguments, machine, out, err);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/clock.h"
 #include "tests/support/temp_tree.h"
 #include "textio/failure.h"
 
@@ -35,6 +37,8 @@ class EditorTest : public ::testing::Test {
   ~EditorTest() override;
 
   EditRun edit(const std::vector<std::string>& arguments);
+  // From now on the editor's clock gives `date` instead of the host's.
+  void set_today(host::Date date) { today_ = date; }
   RunReading read_as_run();
 
   // The directory with the live and source directories of kGoodSettings.
@@ -48,6 +52,7 @@ class EditorTest : public ::testing::Test {
  private:
   TempTree tree_;
   std::string previous_directory_;
+  std::optional<host::Date> today_;
 };
 
 }  // namespace pellix::testing

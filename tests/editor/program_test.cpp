@@ -27,7 +27,7 @@ TEST(ProgramTest, ABadCommandLineEndsWithStatus2AndItsMessageOnStandardError) {
   EXPECT_EQ(run.err, "pellix-edit: unknown command sett\nTry 'pellix-edit --help'.\n");
   const ChildRun help = run_child(kEdit, {"--help"}, in_tree(tree));
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: pellix-edit [--fix-line-ends] COMMAND")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: pellix-edit [OPTION]... COMMAND")) << help.out;
   EXPECT_TRUE(tree.files().empty());
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// The plan of the current directory's files and what its runs left behind, read
+// once for status and the timeline.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/plan.h"
+#include "editor/run_history.h"
+#include "editor/workspace.h"
+
+namespace pellix::editor {
+
+struct PlanHere {
+  std::optional<Plan> plan;  // none when the settings are not whole
+  bool log_kept = false;
+  RunHistory history;
+  // What keeps a run from reading a file through, as "post.dat line 5: ...".
+  std::vector<std::string> problems;
+};
+
+PlanHere plan_here(const Session& session);
+
+}  // namespace pellix::editor

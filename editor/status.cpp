@@ -1,0 +1,194 @@
+#include "editor/status.h"
+
+#include <algorithm>
+
+#include "editor/checks.h"
+#include "editor/plan_notes.h"
+#include "editor/screen_files.h"
+#include "editor/shown_text.h"
+#include "schedule/date_text.h"
+#include "textio/failure.h"
+
+namespace pellix::editor {
+
+namespace {
+
+// The screens of the live directory against the plan, one destination at a time.
+class LiveDirectory {
+ public:
+  explicit LiveDirectory(const Plan& plan) : plan_(plan), sources_(plan.sources.size()) {}
+
+  // The drift of `destination` from `target`, or empty when it holds `target` or `other`.
+  std::optional<Drift> drift(size_t destination, const LiveState& target, const LiveState& other) {
+    if (target.holds == LiveState::Holds::unsaid || other.holds == LiveState::Holds::unsaid) {
+      return std::nullopt;
+    }
+    const ScreenFile screen =
+        find_screen(plan_.settings.destination_directory, plan_.destinations[destination]);
+    Drift found{destination, DriftKind::missing, target.event, {}};
+    if (holds(screen, target, found) || (other != target && holds(screen, other, found))) {
+      return std::nullopt;
+    }
+    Drift against_target{destination, DriftKind::missing, target.event, {}};
+    holds(screen, target, against_target);
+    return against_target;
+  }
+
+ private:
+  // Whether `screen` is what `state` says; else `drift` says how it is not.
+  bool holds(const ScreenFile& screen, const LiveState& state, Drift& drift) {
+    if (state.holds == LiveState::Holds::nothing) {
+      drift.kind = DriftKind::still_there;
+      return !screen.present && !screen.directory;
+    }
+    if (screen.directory) {
+      drift.kind = DriftKind::unreadable;
+      drift.problem = "a directory stands there";
+      return false;
+    }
+    if (!screen.present) {
+      drift.kind = DriftKind::missing;
+      return false;
+    }
+    const ScreenFile& source = source_screen(plan_.events[state.event].source);
+    const std::optional<bool> same = same_bytes(screen.host_path, source.host_path, drift.problem);
+    drift.kind = same ? DriftKind::different : DriftKind::unreadable;
+    return same.value_or(false);
+  }
+
+  const ScreenFile& source_screen(size_t source) {
+    if (!sources_[source]) {
+      sources_[source] = find_screen(plan_.settings.source_directory, plan_.sources[source]);
+    }
+    return *sources_[source];
+  }
+
+  const Plan& plan_;
+  std::vector<std::optional<ScreenFile>> sources_;
+};
+
+void last_run(const RunHistory& history, int today, Status& status) {
+  if (!history.accounts.empty()) status.last_account = history.accounts.back();
+  const bool recent =
+      std::any_of(history.accounts.begin(), history.accounts.end(),
+                  [&](const LogAccount& a) { return a.day == today || a.day == today - 1; });
+  status.daily_run_stopped = !recent;
+  status.today_run = std::any_of(history.accounts.begin(), history.accounts.end(),
+                                 [&](const LogAccount& a) { return a.day == today; })
+                         ? TodayRun::done
+                         : TodayRun::to_come;
+  status.last_run_failed =
+      history.report && (!history.log_found || history.report->written >= history.log_written);
+  if (!history.log_problem.empty()) {
+    status.problems.push_back("PELLIX.LOG " + history.log_problem);
+  }
+}
+
+}  // namespace
+
+std::vector<MissedDay> missed_days(const Plan& plan, const std::vector<LogAccount>& accounts,
+                                   int today) {
+  std::vector<MissedDay> missed;
+  if (accounts.empty()) return missed;
+  std::vector<int> days;
+  days.reserve(accounts.size());
+  for (const LogAccount& account : accounts) days.push_back(account.day);
+  std::sort(days.begin(), days.end());
+  const auto [begin, end] = events_between(plan, accounts.front().day, today - 1);
+  for (size_t i = begin; i < end;) {
+    size_t next = i;
+    while (next < end && plan.events[next].day == plan.events[i].day) ++next;
+    if (!std::binary_search(days.begin(), days.end(), plan.events[i].day)) {
+      missed.push_back({plan.events[i].day, {i, next}, false});
+    }
+    i = next;
+  }
+  return missed;
+}
+
+Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int today) {
+  Status status;
+  status.today = today;
+  status.log_kept = log_kept;
+  if (log_kept) last_run(history, today, status);
+  // The last day whose events have run, and the last whose events may have.
+  const int judged = status.today_run == TodayRun::done ? today : today - 1;
+  const int last = status.today_run == TodayRun::to_come ? today - 1 : today;
+
+  LiveDirectory live(plan);
+  for (size_t destination = 0; destination < plan.destinations.size(); ++destination) {
+    const LiveState before = state_after(plan, destination, judged);
+    const LiveState after = state_after(plan, destination, last);
+    if (auto drift = live.drift(destination, after, before)) status.drift.push_back(*drift);
+  }
+  std::sort(status.drift.begin(), status.drift.end(),
+            [](const Drift& a, const Drift& b) { return a.event < b.event; });
+  std::vector<bool> drifting(plan.destinations.size(), false);
+  for (const Drift& drift : status.drift) {
+    drifting[drift.destination] = true;
+    status.commands.push_back(command_line(plan, plan.events[drift.event]));
+  }
+
+  if (log_kept) {
+    status.missed = missed_days(plan, history.accounts, today);
+    for (MissedDay& day : status.missed) {
+      day.in_place = true;
+      for (size_t i = day.events.first; i < day.events.second; ++i) {
+        if (drifting[plan.events[i].destination]) day.in_place = false;
+      }
+    }
+  }
+
+  std::vector<std::string>& information = status.information;
+  if (!status.drift.empty() && !directory_exists(plan.settings.destination_directory)) {
+    information.push_back("the live directory " + shown(plan.settings.destination_directory) +
+                          " is not on this host");
+  }
+  plan_notes(plan, 0, last, information);
+  if (status.today_run == TodayRun::to_come) {
+    const auto [begin, end] = events_between(plan, today, today);
+    for (size_t i = begin; i < end; ++i) {
+      information.push_back("due at today's run: " + record_name(plan.events[i].record) + ": " +
+                            command_line(plan, plan.events[i]));
+    }
+  }
+  if (!log_kept) {
+    information.push_back(
+        "the log switch is off, so status cannot know the last run or the missed days, nor "
+        "whether today's run has been: a screen that today's commands change is right as "
+        "before them or as after them");
+    if (history.report) {
+      information.push_back("pellix.err holds " + report_named(*history.report) +
+                            "; without the log, status cannot tell whether a run since has "
+                            "worked");
+    }
+  }
+  return status;
+}
+
+std::string report_named(const ErrorReport& report) {
+  const std::string date = report.date.empty() ? "" : " of " + report.date;
+  if (report.code == 0) return "no error code where a run writes it" + date;
+  return error_named(report.code) + date;
+}
+
+std::string drift_text(const Plan& plan, const Drift& drift) {
+  const Event& event = plan.events[drift.event];
+  const std::string by = record_name(event.record);
+  const std::string when = " on " + date_of(event.day);
+  const std::string source = event.source == kNone ? "" : shown(plan.sources[event.source]);
+  switch (drift.kind) {
+    case DriftKind::missing:
+      return "missing, although " + by + " copied " + source + " into it" + when;
+    case DriftKind::still_there:
+      return "still there, although " + by + " deleted it" + when;
+    case DriftKind::different:
+      return "not the same bytes as " + source + ", which " + by + " copied into it" + when;
+    case DriftKind::unreadable:
+      break;
+  }
+  return "cannot be compared with " + source + ", which " + by + " copied into it" + when + ": " +
+         drift.problem;
+}
+
+}  // namespace pellix::editor

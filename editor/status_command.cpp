@@ -1,0 +1,300 @@
+#include <algorithm>
+#include <string>
+
+#include "editor/checks.h"
+#include "editor/commands.h"
+#include "editor/plan_here.h"
+#include "editor/plan_notes.h"
+#include "editor/shown_text.h"
+#include "editor/status.h"
+#include "editor/wrapped_text.h"
+#include "host/posix/host_files.h"
+#include "schedule/date_text.h"
+#include "schedule/error_texts.h"
+#include "textio/json_writer.h"
+
+namespace pellix::editor {
+
+namespace {
+
+// At most this many command lines of one account or one missed day are shown.
+constexpr size_t kCommandsShown = 5;
+
+const char* drift_state(DriftKind kind) {
+  switch (kind) {
+    case DriftKind::missing:
+      return "missing";
+    case DriftKind::still_there:
+      return "still_there";
+    case DriftKind::different:
+      return "different";
+    case DriftKind::unreadable:
+      break;
+  }
+  return "unreadable";
+}
+
+const char* today_run_name(TodayRun run) {
+  switch (run) {
+    case TodayRun::done:
+      return "done";
+    case TodayRun::to_come:
+      return "to_come";
+    case TodayRun::unknown:
+      break;
+  }
+  return "unknown";
+}
+
+// Everything status looks at, and what it makes of it.
+struct Judged {
+  std::string directory;
+  PlanHere here;
+  Status status;
+};
+
+Judged judge_here(const Session& session) {
+  Judged judged{posix::working_directory().value_or(""), plan_here(session), {}};
+  const int today = day_number(session.machine.clock.today());
+  if (judged.here.plan) {
+    judged.status = judge(*judged.here.plan, judged.here.history, judged.here.log_kept, today);
+  }
+  judged.status.today = today;
+  std::vector<std::string>& problems = judged.status.problems;
+  problems.insert(problems.begin(), judged.here.problems.begin(), judged.here.problems.end());
+  return judged;
+}
+
+// A sentence of the status, in lines of at most 80 columns.
+void print_item(std::string_view text, std::ostream& out) {
+  constexpr size_t kWidth = 80;
+  out << wrapped_item(text, kWidth);
+}
+
+void print_list(const char* heading, const std::vector<std::string>& items, std::ostream& out) {
+  if (items.empty()) return;
+  out << heading << '\n';
+  for (const std::string& item : items) print_item(item, out);
+}
+
+void print_commands(const std::vector<std::string>& lines, std::ostream& out) {
+  const size_t shown_lines = lines.size() <= kCommandsShown + 1 ? lines.size() : kCommandsShown;
+  for (size_t i = 0; i < shown_lines; ++i) out << "    " << lines[i] << '\n';
+  if (shown_lines < lines.size()) out << "    and " << lines.size() - shown_lines << " more\n";
+}
+
+void print_last_run(const Status& status, const RunHistory& history, std::ostream& out) {
+  if (!status.log_kept) {
+    out << "Last run: not known, for the log switch is off.\n";
+    return;
+  }
+  if (!status.last_account) {
+    out << (history.log_found ? "Last run: none, for PELLIX.LOG holds no account.\n"
+                              : "Last run: none, for PELLIX.LOG is not there.\n");
+  } else {
+    const LogAccount& account = *status.last_account;
+    out << "Last run: " << account.date;
+    if (account.no_changes) {
+      out << ", no changes.\n";
+    } else if (account.entries.empty()) {
+      out << ", ended before any command.\n";
+    } else {
+      out << ", " << account.entries.size()
+          << (account.entries.size() == 1 ? " record with commands:\n"
+                                          : " records with commands:\n");
+      print_commands(account.entries, out);
+    }
+  }
+  if (status.last_run_failed) {
+    out << "  It failed: pellix.err, written after the log, holds " << report_named(*history.report)
+        << ".\n";
+  }
+  if (status.daily_run_stopped) {
+    out << (status.last_account ? "The daily run has stopped: no account for today or yesterday.\n"
+                                : "No run has kept an account in PELLIX.LOG yet.\n");
+  }
+}
+
+void print_missed_days(const Plan& plan, const Status& status, std::ostream& out) {
+  if (!status.log_kept) {
+    out << "Missed days: not known, for the log switch is off.\n";
+    return;
+  }
+  if (status.missed.empty()) {
+    out << "Missed days: none.\n";
+    return;
+  }
+  out << "Missed days, with no account in PELLIX.LOG and commands that never ran:\n";
+  for (const MissedDay& day : status.missed) {
+    out << "  " << date_of(day.day)
+        << (day.in_place ? ", in place now:\n" : ", needs attention:\n");
+    std::vector<std::string> lines;
+    for (size_t i = day.events.first; i < day.events.second; ++i) {
+      const Event& event = plan.events[i];
+      lines.push_back("record " + std::to_string(event.record) + ": " + command_line(plan, event));
+    }
+    print_commands(lines, out);
+  }
+}
+
+void print_live_directory(const Plan& plan, const Status& status, std::ostream& out) {
+  out << "Live directory " << shown(plan.settings.destination_directory);
+  if (status.drift.empty()) {
+    out << ": as the schedule says.\n";
+    return;
+  }
+  out << ", not as the schedule says:\n";
+  for (const Drift& drift : status.drift) {
+    print_item(shown(plan.destinations[drift.destination]) + ": " + drift_text(plan, drift), out);
+  }
+  out << "  (pellix-edit status --commands | pellix-command puts it right)\n";
+}
+
+void print_status(const Judged& judged, std::ostream& out) {
+  const Status& status = judged.status;
+  out << "Status of " << judged.directory << " on " << date_of(status.today) << '\n';
+  print_list("Problems that end every run:", status.problems, out);
+  if (judged.here.plan) {
+    print_last_run(status, judged.here.history, out);
+    print_missed_days(*judged.here.plan, status, out);
+    print_live_directory(*judged.here.plan, status, out);
+  }
+  print_list("Information:", status.information, out);
+  out << '\n';
+  const size_t attention = status.attention();
+  if (attention == 0) {
+    out << "Everything is as the schedule says.\n";
+  } else {
+    out << attention
+        << (attention == 1 ? " thing needs attention.\n" : " things need attention.\n");
+  }
+}
+
+void strings(JsonWriter& json, const std::vector<std::string>& items) {
+  json.begin_array();
+  for (const std::string& item : items) json.value(item);
+  json.end_array();
+}
+
+void json_event(JsonWriter& json, const Plan& plan, const Event& event) {
+  json.begin_object();
+  json.key("record");
+  json.value(static_cast<int64_t>(event.record));
+  json.key("command");
+  json.value(command_line(plan, event));
+  json.end_object();
+}
+
+void json_status(const Judged& judged, std::string& text) {
+  const Status& status = judged.status;
+  const bool kept = judged.here.plan && status.log_kept;
+  const RunHistory& history = judged.here.history;
+  JsonWriter json(text);
+  json.begin_object();
+  json.key("directory");
+  json.value(judged.directory);
+  json.key("today");
+  json.value(date_of(status.today));
+  member_or_null(json, "log_kept", judged.here.plan.has_value(),
+                 [&] { json.value(status.log_kept); });
+  json.key("today_run");
+  json.value(today_run_name(judged.here.plan ? status.today_run : TodayRun::unknown));
+  member_or_null(json, "last_run", kept && status.last_account, [&] {
+    const LogAccount& account = *status.last_account;
+    json.begin_object();
+    json.key("date");
+    json.value(account.date);
+    json.key("commands");
+    strings(json, account.entries);
+    json.key("no_changes");
+    json.value(account.no_changes);
+    json.end_object();
+  });
+  member_or_null(json, "last_run_failed", kept, [&] { json.value(status.last_run_failed); });
+  member_or_null(json, "daily_run_stopped", kept, [&] { json.value(status.daily_run_stopped); });
+  member_or_null(json, "error_report", history.report.has_value(), [&] {
+    json.begin_object();
+    member_or_null(json, "date", !history.report->date.empty(),
+                   [&] { json.value(history.report->date); });
+    member_or_null(json, "code", history.report->code != 0,
+                   [&] { json.value(int{history.report->code}); });
+    member_or_null(json, "text", history.report->code != 0,
+                   [&] { json.value(error_text(history.report->code)); });
+    json.end_object();
+  });
+  member_or_null(json, "missed_days", kept, [&] {
+    json.begin_array();
+    for (const MissedDay& day : status.missed) {
+      json.begin_object();
+      json.key("date");
+      json.value(date_of(day.day));
+      json.key("in_place");
+      json.value(day.in_place);
+      json.key("commands");
+      json.begin_array();
+      for (size_t i = day.events.first; i < day.events.second; ++i) {
+        json_event(json, *judged.here.plan, judged.here.plan->events[i]);
+      }
+      json.end_array();
+      json.end_object();
+    }
+    json.end_array();
+  });
+  json.key("drift");
+  json.begin_array();
+  for (size_t i = 0; i < status.drift.size(); ++i) {
+    const Plan& plan = *judged.here.plan;
+    const Drift& drift = status.drift[i];
+    const Event& event = plan.events[drift.event];
+    json.begin_object();
+    json.key("destination");
+    json.value(plan.destinations[drift.destination]);
+    json.key("state");
+    json.value(drift_state(drift.kind));
+    json.key("record");
+    json.value(static_cast<int64_t>(event.record));
+    json.key("date");
+    json.value(date_of(event.day));
+    member_or_null(json, "source", event.source != kNone,
+                   [&] { json.value(plan.sources[event.source]); });
+    json.key("text");
+    json.value(drift_text(plan, drift));
+    json.key("command");
+    json.value(status.commands[i]);
+    json.end_object();
+  }
+  json.end_array();
+  json.key("commands");
+  strings(json, status.commands);
+  json.key("problems");
+  strings(json, status.problems);
+  json.key("information");
+  strings(json, status.information);
+  json.key("attention");
+  json.value(static_cast<int64_t>(status.attention()));
+  json.key("exit_status");
+  json.value(status.attention() == 0 ? 0 : 1);
+  json.end_object();
+  text += '\n';
+}
+
+}  // namespace
+
+int status(const Session& session, const StatusForm& form) {
+  const Judged judged = judge_here(session);
+  if (form.commands_only) {
+    for (const std::string& problem : judged.status.problems) {
+      session.err << "pellix-edit: " << problem << '\n';
+    }
+    for (const std::string& line : judged.status.commands) session.out << line << '\n';
+  } else if (form.json) {
+    std::string text;
+    json_status(judged, text);
+    session.out << text;
+  } else {
+    print_status(judged, session.out);
+  }
+  return judged.status.attention() == 0 ? 0 : 1;
+}
+
+}  // namespace pellix::editor

@@ -1,0 +1,269 @@
+// pellix-edit status on a table of directories with a fixed today: what the live
+// directory should hold after the runs so far, the missed days, the last run, and
+// the command lines of --commands that put the directory right.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "tests/editor/editor_fixture.h"
+
+namespace pellix::testing {
+namespace {
+
+constexpr host::Date kToday{2026, 12, 23};
+
+// An account of the log: its date line, then its entry lines or the closing line.
+std::string account(const std::string& date, const std::vector<std::string>& entries = {}) {
+  std::string text = date + "\r\n";
+  for (const std::string& entry : entries) text += "     " + entry + "\r\n";
+  if (entries.empty()) text += "     No changes today.\r\n";
+  return text;
+}
+
+// The days before today, each with no changes.
+const std::string kQuietWeek = account("12-18-2026") + account("12-19-2026") +
+                               account("12-20-2026") + account("12-21-2026") +
+                               account("12-22-2026");
+
+enum class Report { none, after_log, before_log };
+
+struct Case {
+  const char* name;
+  std::string schedule;
+  std::string log;  // PELLIX.LOG, none when empty
+  std::map<std::string, std::string> files;
+  int status;
+  std::vector<std::string> says;  // in the text, its lines joined again
+  std::vector<std::string> commands;
+  Report report = Report::none;
+  bool log_on = true;
+};
+
+const std::string kLongName = std::string(110, 'L') + ".TXT";
+
+const Case kCases[] = {
+    {"a missed day over a delete date leaves the screen",
+     "12-18-2026,12-21-2026,SEASON.TXT,SCREEN2.TXT\r\n",
+     account("12-18-2026", {"copy screens\\SEASON.TXT live\\SCREEN2.TXT"}) + account("12-19-2026") +
+         account("12-20-2026") + account("12-22-2026"),
+     {{"screens/SEASON.TXT", "season"}, {"live/SCREEN2.TXT", "season"}},
+     1,
+     {"12-21-2026, needs attention:\n    record 1: del live\\SCREEN2.TXT",
+      "SCREEN2.TXT: still there, although record 1 deleted it on 12-21-2026",
+      "1 thing needs attention."},
+     {"del live\\SCREEN2.TXT"}},
+    {"a missed day whose effect is in place needs nothing",
+     "12-18-2026,12-21-2026,SEASON.TXT,SCREEN2.TXT\r\n",
+     account("12-18-2026", {"copy screens\\SEASON.TXT live\\SCREEN2.TXT"}) + account("12-19-2026") +
+         account("12-20-2026") + account("12-22-2026"),
+     {{"screens/SEASON.TXT", "season"}},
+     0,
+     {"12-21-2026, in place now:", "Everything is as the schedule says."},
+     {}},
+    {"a copy without its source screen changes nothing",
+     "12-20-2026,12-31-2099,GONE.TXT,SCREEN1.TXT\r\n",
+     kQuietWeek,
+     {},
+     0,
+     {"Live directory live: as the schedule says.",
+      "the source screen GONE.TXT is not in the source directory screens, so the copy of "
+      "record 1 finds nothing to copy"},
+     {}},
+    {"a screen that is not the bytes of its source",
+     "12-20-2026,12-31-2099,WELCOME.TXT,SCREEN1.TXT\r\n",
+     kQuietWeek,
+     {{"screens/WELCOME.TXT", "new"}, {"live/SCREEN1.TXT", "old"}},
+     1,
+     {"SCREEN1.TXT: not the same bytes as WELCOME.TXT, which record 1 copied into it on "
+      "12-20-2026"},
+     {"copy screens\\WELCOME.TXT live\\SCREEN1.TXT"}},
+    {"a copied screen that is missing",
+     "12-20-2026,12-31-2099,WELCOME.TXT,SCREEN1.TXT\r\n",
+     kQuietWeek,
+     {{"screens/WELCOME.TXT", "new"}},
+     1,
+     {"SCREEN1.TXT: missing, although record 1 copied WELCOME.TXT into it on 12-20-2026"},
+     {"copy screens\\WELCOME.TXT live\\SCREEN1.TXT"}},
+    {"names that differ in case are one destination, the later copy decides",
+     "12-19-2026,12-31-2099,A.TXT,SCREEN1.TXT\r\n12-20-2026,12-31-2099,b.txt,screen1.txt\r\n",
+     kQuietWeek,
+     {{"screens/A.TXT", "a"}, {"screens/B.TXT", "b"}, {"live/Screen1.txt", "b"}},
+     0,
+     {"Everything is as the schedule says."},
+     {}},
+    {"names that differ in case, the screen of the earlier copy",
+     "12-19-2026,12-31-2099,A.TXT,SCREEN1.TXT\r\n12-20-2026,12-31-2099,b.txt,screen1.txt\r\n",
+     kQuietWeek,
+     {{"screens/A.TXT", "a"}, {"screens/B.TXT", "b"}, {"live/Screen1.txt", "a"}},
+     1,
+     {"SCREEN1.TXT: not the same bytes as b.txt, which record 2 copied into it"},
+     {"copy screens\\b.txt live\\screen1.txt"}},
+    {"a copy due today waits for today's run",
+     "12-23-2026,12-31-2099,A.TXT,SCREEN1.TXT\r\n",
+     kQuietWeek,
+     {{"screens/A.TXT", "a"}},
+     0,
+     {"due at today's run: record 1: copy screens\\A.TXT live\\SCREEN1.TXT"},
+     {}},
+    {"once the log holds today's account, today's copy counts",
+     "12-23-2026,12-31-2099,A.TXT,SCREEN1.TXT\r\n",
+     kQuietWeek + account("12-23-2026", {"copy screens\\A.TXT live\\SCREEN1.TXT"}),
+     {{"screens/A.TXT", "a"}},
+     1,
+     {"Last run: 12-23-2026, 1 record with commands:"},
+     {"copy screens\\A.TXT live\\SCREEN1.TXT"}},
+    {"with the log off, today's commands may have run or not",
+     "12-23-2026,12-31-2099,A.TXT,S1.TXT\r\n12-22-2026,12-31-2099,B.TXT,S2.TXT\r\n"
+     "12-23-2026,12-31-2099,C.TXT,S3.TXT\r\n",
+     "",
+     {{"screens/A.TXT", "a"}, {"screens/B.TXT", "b"}, {"screens/C.TXT", "c"}, {"live/S3.TXT", "c"}},
+     1,
+     {"Last run: not known, for the log switch is off.",
+      "S2.TXT: missing, although record 2 copied B.TXT into it on 12-22-2026"},
+     {"copy screens\\B.TXT live\\S2.TXT"},
+     Report::none,
+     false},
+    {"a day's run ends at a command line it refuses",
+     "12-20-2026,12-31-2099," + kLongName + ",S1.TXT\r\n12-20-2026,12-31-2099,A.TXT,S2.TXT\r\n",
+     kQuietWeek,
+     {{"screens/A.TXT", "a"}},
+     0,
+     {"record 1: the run of 12-20-2026 ends at its copy command line, which is 139 characters "
+      "long, with error 5 (Illegal function call); the day's later commands never run"},
+     {}},
+    {"a copy and a delete on one day leave nothing",
+     "12-20-2026,12-20-2026,A.TXT,S1.TXT\r\n",
+     kQuietWeek,
+     {{"screens/A.TXT", "a"}, {"live/S1.TXT", "a"}},
+     1,
+     {"S1.TXT: still there, although record 1 deleted it on 12-20-2026"},
+     {"del live\\S1.TXT"}},
+    {"the daily run has stopped",
+     "12-18-2026,12-31-2099,A.TXT,S1.TXT\r\n",
+     account("12-18-2026", {"copy screens\\A.TXT live\\S1.TXT"}) + account("12-19-2026"),
+     {{"screens/A.TXT", "a"}, {"live/S1.TXT", "a"}},
+     1,
+     {"Last run: 12-19-2026, no changes.",
+      "The daily run has stopped: no account for today or yesterday.",
+      "Live directory live: as the schedule says."},
+     {}},
+    {"the error report written after the log: the last run failed",
+     "",
+     kQuietWeek,
+     {{"pellix.err", "12-22-2026     53 \r\nFile Not Found.\r\n"}},
+     1,
+     {"It failed: pellix.err, written after the log, holds error 53 (File not found) of "
+      "12-22-2026."},
+     {},
+     Report::after_log},
+    {"an error report older than the log is of a run before the last",
+     "",
+     kQuietWeek,
+     {{"pellix.err", "12-20-2026     53 \r\nFile Not Found.\r\n"}},
+     0,
+     {"Everything is as the schedule says."},
+     {},
+     Report::before_log},
+};
+
+class StatusTest : public EditorTest {
+ protected:
+  StatusTest() {
+    make_directories();
+    set_today(kToday);
+  }
+
+  void prepare(const Case& c) {
+    write("pellix.CFG", c.log_on ? "live\r\nscreens\r\nON\r\n" : "live\r\nscreens\r\nOFF\r\n");
+    write("post.dat", c.schedule);
+    if (!c.log.empty()) write("PELLIX.LOG", c.log);
+    for (const auto& [name, content] : c.files) write(name, content);
+    if (c.report != Report::none) {
+      namespace fs = std::filesystem;
+      const auto log_time = fs::last_write_time("PELLIX.LOG");
+      const auto step = std::chrono::seconds(c.report == Report::after_log ? 1 : -1);
+      fs::last_write_time("pellix.err", log_time + step);
+    }
+  }
+};
+
+// The text with every run of spaces and line ends as one space, so that a wrapped
+// line reads as one.
+std::string words(const std::string& text) {
+  std::string result;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank) {
+      result += c;
+    } else if (!result.empty() && result.back() != ' ') {
+      result += ' ';
+    }
+  }
+  return result;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(StatusTest, JudgesTheLiveDirectoryAgainstTheRunsSoFar) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(tree().root())) fs::remove_all(entry.path());
+    make_directories();
+    prepare(c);
+
+    const EditRun text = edit({"status"});
+    EXPECT_EQ(text.status, c.status) << text.out;
+    EXPECT_EQ(text.err, "");
+    const std::string said = words(text.out);
+    for (const std::string& expected : c.says) {
+      EXPECT_NE(said.find(words(expected)), std::string::npos) << expected << "\nin:\n" << text.out;
+    }
+    const EditRun commands = edit({"status", "--commands"});
+    EXPECT_EQ(lines_of(commands.out), c.commands);
+    EXPECT_EQ(commands.status, c.status);
+
+    // With a last run that did not fail and a daily run that goes on, status exits 0
+    // exactly when --commands prints nothing.
+    const bool run_ok = text.out.find("It failed") == std::string::npos &&
+                        text.out.find("has stopped") == std::string::npos;
+    if (run_ok) {
+      EXPECT_EQ(text.status == 0, commands.out.empty()) << text.out;
+    }
+  }
+}
+
+TEST_F(StatusTest, JsonHoldsWhatTheTextSays) {
+  prepare(kCases[0]);
+  const EditRun run = edit({"status", "--json"});
+  EXPECT_EQ(run.status, 1);
+  const std::string expected(
+      "\"today\":\"12-23-2026\",\"log_kept\":true,\"today_run\":\"to_come\","
+      "\"last_run\":{\"date\":\"12-22-2026\",\"commands\":[],\"no_changes\":true},"
+      "\"last_run_failed\":false,\"daily_run_stopped\":false,\"error_report\":null,"
+      "\"missed_days\":[{\"date\":\"12-21-2026\",\"in_place\":false,\"commands\":"
+      "[{\"record\":1,\"command\":\"del live\\\\SCREEN2.TXT\"}]}],\"drift\":[{"
+      "\"destination\":\"SCREEN2.TXT\",\"state\":\"still_there\",\"record\":1,"
+      "\"date\":\"12-21-2026\",\"source\":null,\"text\":\"still there, although "
+      "record 1 deleted it on 12-21-2026\",\"command\":\"del live\\\\SCREEN2.TXT\"}],"
+      "\"commands\":[\"del live\\\\SCREEN2.TXT\"],\"problems\":[],"
+      "\"information\":[],\"attention\":1,\"exit_status\":1}\n");
+  EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
+  // What the log switch off keeps from being known is null.
+  prepare(kCases[9]);
+  EXPECT_NE(edit({"status", "--json"})
+                .out.find("\"last_run\":null,\"last_run_failed\":null,\"daily_run_stopped\":null,"
+                          "\"error_report\":null,\"missed_days\":null,"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace pellix::testing
