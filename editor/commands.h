@@ -21,7 +21,8 @@ struct StatusForm {
   bool json = false;
   bool commands_only = false;  // the command lines that repair, nothing else
 };
-// 0 when nothing needs attention, 1 when something does.
+// 0 when nothing needs attention, 1 when something does; with `commands_only`, 0
+// unless the settings file does not give the settings to build commands from.
 int status(const Session& session, const StatusForm& form);
 
 // From `from` (default 7 days before today) for `days` days (default as many as

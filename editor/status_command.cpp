@@ -287,7 +287,10 @@ int status(const Session& session, const StatusForm& form) {
       session.err << "pellix-edit: " << problem << '\n';
     }
     for (const std::string& line : judged.status.commands) session.out << line << '\n';
-  } else if (form.json) {
+    // A list of commands for a pipe: it fails only when there is no plan to list them from.
+    return judged.here.plan ? 0 : 1;
+  }
+  if (form.json) {
     std::string text;
     json_status(judged, text);
     session.out << text;

@@ -66,25 +66,37 @@ std::optional<Row> row_of(const Plan& plan, size_t destination, int first, int d
   return row;
 }
 
-// Text, in a colour of SGR `sgr` when colours are on.
+// Text in a colour or a weight, set by the SGR parameters `on` and given back by
+// `off` when colours are on; a specific `off` keeps what is set around it (today's
+// reverse video).
 class Painter {
  public:
   explicit Painter(bool colour) : colour_(colour) {}
-  void put(std::string& out, std::string_view text, std::string_view sgr) const {
-    if (!colour_ || sgr.empty()) {
+  void put(std::string& out, std::string_view text, std::string_view on,
+           std::string_view off) const {
+    if (!colour_ || on.empty()) {
       out += text;
       return;
     }
-    out += "\x1b[";
-    out += sgr;
-    out += 'm';
+    sgr(out, on);
     out += text;
-    out += "\x1b[0m";
+    sgr(out, off);
   }
 
  private:
+  static void sgr(std::string& out, std::string_view parameters) {
+    out += "\x1b[";
+    out += parameters;
+    out += 'm';
+  }
   bool colour_;
 };
+
+constexpr const char* kReverse = "7";
+constexpr const char* kReverseOff = "27";
+constexpr const char* kBold = "1";
+constexpr const char* kBoldOff = "22";
+constexpr const char* kColourOff = "39";
 
 // The colour of a source's letter: six colours, then their bright forms.
 std::string letter_colour(size_t index) {
@@ -128,7 +140,11 @@ std::string day_line(const TimelineForm& form, const std::vector<bool>& missed, 
     std::string cell(1, day == form.today ? '>' : (missed[column] ? '!' : ' '));
     cell += number < 10 ? ' ' : static_cast<char>('0' + number / 10);
     cell += static_cast<char>('0' + number % 10);
-    paint.put(line, cell, day == form.today ? "7" : (missed[column] ? "1;31" : ""));
+    if (day == form.today) {
+      paint.put(line, cell, kReverse, kReverseOff);
+    } else {
+      paint.put(line, cell, missed[column] ? "1;31" : "", "22;39");
+    }
   }
   return line;
 }
@@ -220,14 +236,16 @@ std::string timeline_text(const Plan& plan, const std::vector<MissedDay>& missed
       const size_t source = row.live[column];
       const bool today = form.first + column == form.today;
       std::string cell = " ";
-      paint.put(cell, std::string(1, mark_char(row.marks[column])), "1");
+      const char mark = mark_char(row.marks[column]);
+      paint.put(cell, std::string(1, mark), mark == ' ' ? "" : kBold, kBoldOff);
       if (source == kNone) {
-        paint.put(cell, ".", "90");
+        paint.put(cell, ".", "90", kColourOff);
       } else {
-        paint.put(cell, std::string(1, letter_of(source)), letter_colour(letter[source]));
+        paint.put(cell, std::string(1, letter_of(source)), letter_colour(letter[source]),
+                  kColourOff);
       }
-      if (today && form.colour) {
-        out += "\x1b[7m" + cell + "\x1b[27m";
+      if (today) {
+        paint.put(out, cell, kReverse, kReverseOff);
       } else {
         out += cell;
       }
@@ -244,7 +262,7 @@ std::string timeline_text(const Plan& plan, const std::vector<MissedDay>& missed
     const char c = i < kLetters.size() ? kLetters[i] : kOtherSource;
     items.push_back(std::string(1, c) + " " + name);
     std::string text;
-    paint.put(text, std::string(1, c), letter_colour(i));
+    paint.put(text, std::string(1, c), letter_colour(i), kColourOff);
     painted.push_back(text + " " + name);
   }
   wrapped(items, painted, form.width, out);

@@ -229,7 +229,7 @@ TEST_F(StatusTest, JudgesTheLiveDirectoryAgainstTheRunsSoFar) {
     }
     const EditRun commands = edit({"status", "--commands"});
     EXPECT_EQ(lines_of(commands.out), c.commands);
-    EXPECT_EQ(commands.status, c.status);
+    EXPECT_EQ(commands.status, 0);
 
     // With a last run that did not fail and a daily run that goes on, status exits 0
     // exactly when --commands prints nothing.
@@ -239,6 +239,20 @@ TEST_F(StatusTest, JudgesTheLiveDirectoryAgainstTheRunsSoFar) {
       EXPECT_EQ(text.status == 0, commands.out.empty()) << text.out;
     }
   }
+}
+
+TEST_F(StatusTest, WithoutTheSettingsThereIsNothingToJudge) {
+  const EditRun text = edit({"status"});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_NE(text.out.find("Problems that end every run:\n"
+                          "  pellix.CFG: not found; a run ends with error 53 (File not found)\n"),
+            std::string::npos)
+      << text.out;
+  const EditRun commands = edit({"status", "--commands"});
+  EXPECT_EQ(commands.status, 1);
+  EXPECT_EQ(commands.out, "");
+  EXPECT_EQ(commands.err,
+            "pellix-edit: pellix.CFG: not found; a run ends with error 53 (File not found)\n");
 }
 
 TEST_F(StatusTest, JsonHoldsWhatTheTextSays) {
