@@ -28,11 +28,14 @@ expect() {
   }
 }
 
-expect "pellix-edit " add check remove set show
-expect "pellix-edit s" set show
+expect "pellix-edit " add check remove set show status timeline
+expect "pellix-edit s" set show status
 expect "pellix-edit --fix-line-ends ch" check
-expect "pellix-edit -C site " add check remove set show
-expect "pellix-edit --directory = site s" set show
+expect "pellix-edit -C site " add check remove set show status timeline
+expect "pellix-edit --directory = site s" set show status
+expect "pellix-edit --from 2026-12-01 t" timeline
+expect "pellix-edit --days = 5 t" timeline
+expect "pellix-edit status --c" --commands
 expect "pellix-edit set " live log source
 expect "pellix-edit set log " off on
 expect "pellix-edit set source s" screens site
