@@ -87,21 +87,12 @@ void outcome_lines(std::string& out, const DryRun& dry) {
   for (; next < met.size(); ++next) out += "Then " + printable(failure_phrase(met[next])) + ".\n";
 }
 
-void text_or_null(JsonWriter& json, const char* name, std::string_view text, bool present) {
-  json.key(name);
-  if (present) {
-    json.value(text);
-  } else {
-    json.null();
-  }
-}
-
 void lines_or_null(JsonWriter& json, const char* name, const std::optional<std::string>& bytes) {
-  json.key(name);
-  if (!bytes) return json.null();
-  json.begin_array();
-  for (const std::string& line : lines_of(*bytes)) json.value(line);
-  json.end_array();
+  member_or_null(json, name, bytes.has_value(), [&] {
+    json.begin_array();
+    for (const std::string& line : lines_of(*bytes)) json.value(line);
+    json.end_array();
+  });
 }
 
 }  // namespace
@@ -133,7 +124,7 @@ std::string dry_run_json(const DryRun& dry) {
   json.begin_object();
   json.key("date");
   json.value(dry.date);
-  text_or_null(json, "directory", dry.directory, !dry.directory.empty());
+  member_or_null(json, "directory", !dry.directory.empty(), [&] { json.value(dry.directory); });
   json.key("commands");
   json.begin_array();
   for (const DryCommand& c : dry.commands) {
@@ -155,27 +146,15 @@ std::string dry_run_json(const DryRun& dry) {
   json.begin_object();
   json.key("ends");
   json.value(ends_name(ends));
-  json.key("code");
-  if (first != nullptr) {
-    json.value(static_cast<int>(first->code));
-  } else {
-    json.null();
-  }
+  member_or_null(json, "code", first != nullptr,
+                 [&] { json.value(static_cast<int>(first->code)); });
   const std::string_view text = first != nullptr ? error_text(first->code) : "";
-  text_or_null(json, "text", text, !text.empty());
-  text_or_null(json, "doing", first != nullptr ? first->doing : "", first != nullptr);
-  json.key("record");
-  if (first != nullptr && first->record != 0) {
-    json.value(first->record);
-  } else {
-    json.null();
-  }
-  json.key("exit_status");
-  if (ends == Ends::stopped) {
-    json.null();
-  } else {
-    json.value(dry.outcome.exit_status);
-  }
+  member_or_null(json, "text", !text.empty(), [&] { json.value(text); });
+  member_or_null(json, "doing", first != nullptr, [&] { json.value(first->doing); });
+  member_or_null(json, "record", first != nullptr && first->record != 0,
+                 [&] { json.value(first->record); });
+  member_or_null(json, "exit_status", ends != Ends::stopped,
+                 [&] { json.value(dry.outcome.exit_status); });
   json.end_object();
   json.end_object();
   return out + "\n";
