@@ -34,10 +34,7 @@ DryRun dry_run(host::Machine& real, std::optional<host::Date> day) {
   result.log_decided = past_log_opening(context.trap);
   result.report = dry.files().written(kErrorReportName);
   result.failures = context.trap.met;
-  if (context.trap.stopped) {
-    result.stop_cause = machine.process.stop_cause();
-    if (result.stop_cause.empty()) result.stop_cause = "a stop request";
-  }
+  if (context.trap.stopped) result.stop_cause = stop_cause(machine.process);
   return result;
 }
 

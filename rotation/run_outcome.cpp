@@ -66,10 +66,14 @@ std::string failure_line(const RunContext& run, const RunPlace& where) {
   return line;
 }
 
+std::string stop_cause(host::Process& process) {
+  std::string cause = process.stop_cause();
+  return cause.empty() ? "a stop request" : cause;
+}
+
 std::string stop_line(RunContext& run, const RunPlace& where) {
-  std::string cause = run.machine.process.stop_cause();
-  if (cause.empty()) cause = "a stop request";
-  const std::string stopped = "pellix: stopped by " + printable(cause) + " ";
+  const std::string cause = printable(stop_cause(run.machine.process));
+  const std::string stopped = "pellix: stopped by " + cause + " ";
   const std::string schedule = std::string(kSchedule) + kScheduleFileName + in(where);
   const int n = run.state.record_number;
   const std::string after = "after record " + records(n) + " of " + schedule +

@@ -38,6 +38,9 @@ RunPlace run_place(RunContext& run);
 // "pellix: error 53 (File not found) reading the settings file pellix.CFG in
 // /srv/pellix; report written to /srv/pellix/pellix.err"; empty without a failure.
 std::string failure_line(const RunContext& run, const RunPlace& where);
+// What asked the run to stop, as the host names it ("SIGTERM"); "a stop request"
+// when the host gives no name.
+std::string stop_cause(host::Process& process);
 // "pellix: stopped by SIGTERM at record 3 of the schedule file post.dat in
 // /srv/pellix; record 3 and the records after it were not handled".
 std::string stop_line(RunContext& run, const RunPlace& where);
