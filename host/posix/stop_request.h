@@ -23,7 +23,7 @@ void forget_stop_requests();
 unsigned stop_requests();
 // The signal of the first of them; 0 when none has come.
 int first_stop_signal();
-// "SIGTERM", "SIGHUP", or "signal N" for another.
+// "SIGTERM" or "SIGHUP"; "another signal" for any other (none is caught).
 const char* stop_signal_name(int signal);
 
 enum class WaitEnd { ready, timed_out, stopped, failed };
