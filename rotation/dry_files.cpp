@@ -13,7 +13,8 @@ using host::Access;
 using host::Outcome;
 using host::Result;
 
-// The platform's answer to a seek before the start of a file.
+// The platform's answer to a seek before the start of a file, or past its last
+// position, that only the dry run's memory holds.
 constexpr uint16_t kInvalidFunction = 1;
 
 std::string_view last_component(std::string_view path) {
@@ -183,6 +184,12 @@ Result<uint32_t> DryFiles::seek(uint16_t handle, int32_t offset, host::SeekFrom 
   if (from == host::SeekFrom::current) base = file->position;
   if (from == host::SeekFrom::end) base = file->content->size();
   const int64_t target = base + offset;
+  // A seek before the start of a file on the disk is refused by the disk, as it
+  // refuses the run's own (its error or critical error, and the extended error
+  // the file layer asks for next), so that the dry run ends as the run would.
+  if (target < 0 && file->disk) {
+    return disk_.seek(*file->disk, static_cast<int32_t>(target), host::SeekFrom::start);
+  }
   Result<uint32_t> r;
   if (target < 0 || target > int64_t{UINT32_MAX}) {
     r.error = kInvalidFunction;
