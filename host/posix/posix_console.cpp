@@ -189,17 +189,12 @@ bool PosixConsole::take_input(int timeout_ms) {
     int ready = 0;
     if (timeout_ms < 0) {
       // A wait without limit (the pause key, the closing prompt) gives up at a
-      // stop request, and the run sees the request.
-      switch (wait_unless_stopped(stdin_fd_, POLLIN, -1, stops_seen_, &watch.revents)) {
-        case WaitEnd::ready:
-          ready = 1;
-          break;
-        case WaitEnd::failed:
-          if (errno == EINTR) continue;
-          return false;
-        default:
-          return false;
+      // stop request, and the run sees the request; it goes on through EINTR.
+      if (wait_unless_stopped(stdin_fd_, POLLIN, -1, stops_seen_, &watch.revents) !=
+          WaitEnd::ready) {
+        return false;
       }
+      ready = 1;
     } else {
       ready = poll(&watch, 1, timeout_ms);
       if (ready < 0 && errno == EINTR) continue;
