@@ -13,9 +13,8 @@
 #include <optional>
 #include <set>
 
+#include "tests/support/child_run.h"
 #include "tests/support/forked_child.h"
-
-extern char** environ;
 
 namespace pellix::testing {
 
@@ -26,21 +25,7 @@ constexpr int kSetUpFailed = 127;
 constexpr uint64_t kRunaway = 2'000'000;
 
 std::vector<std::string> environment_for(const StepOptions& options) {
-  std::vector<std::string> entries;
-  const auto replaced = [&](const std::string& entry) {
-    const std::string name = entry.substr(0, entry.find('='));
-    for (const std::string& gone : options.unset) {
-      if (gone == name) return true;
-    }
-    for (const std::string& added : options.environment) {
-      if (added.substr(0, added.find('=')) == name) return true;
-    }
-    return false;
-  };
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (!replaced(*e)) entries.emplace_back(*e);
-  }
-  entries.insert(entries.end(), options.environment.begin(), options.environment.end());
+  std::vector<std::string> entries = child_environment(options.environment, options.unset);
   // LeakSanitizer stops a program's threads through ptrace at its end, which a
   // program already traced cannot allow: a sanitizer build looks for leaks in
   // the runs that are not stepped.
@@ -53,14 +38,10 @@ std::vector<std::string> environment_for(const StepOptions& options) {
 [[noreturn]] void start_traced(const std::string& program, const std::vector<std::string>& arguments,
                                const StepOptions& options) {
   std::vector<std::string> strings = environment_for(options);
-  std::vector<char*> envp;
-  for (std::string& s : strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
+  const std::vector<char*> envp = exec_pointers(strings);
   std::vector<std::string> args{program};
   args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& s : args) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = exec_pointers(args);
 
   const int null = open("/dev/null", O_RDWR);
   if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0)

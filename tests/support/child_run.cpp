@@ -25,27 +25,6 @@ std::string name_of(const std::string& entry) {
   return entry.substr(0, entry.find('='));
 }
 
-// The test's environment less the names unset or given anew, then the new entries.
-std::vector<std::string> child_environment(const ChildOptions& options) {
-  std::vector<std::string> dropped = options.unset;
-  for (const std::string& entry : options.environment) dropped.push_back(name_of(entry));
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::find(dropped.begin(), dropped.end(), name_of(*entry)) == dropped.end()) {
-      entries.emplace_back(*entry);
-    }
-  }
-  entries.insert(entries.end(), options.environment.begin(), options.environment.end());
-  return entries;
-}
-
-std::vector<char*> pointers_to(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 // Everything is built before the fork: the child only makes system calls.
 [[noreturn]] void become_child(const ChildOptions& options, char* const* argv, char* const* envp,
                                const int (&ends)[3]) {
@@ -88,15 +67,36 @@ void take(int& fd, std::string& into) {
 
 }  // namespace
 
+std::vector<std::string> child_environment(const std::vector<std::string>& environment,
+                                           const std::vector<std::string>& unset) {
+  std::vector<std::string> dropped = unset;
+  for (const std::string& entry : environment) dropped.push_back(name_of(entry));
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::find(dropped.begin(), dropped.end(), name_of(*entry)) == dropped.end()) {
+      entries.emplace_back(*entry);
+    }
+  }
+  entries.insert(entries.end(), environment.begin(), environment.end());
+  return entries;
+}
+
+std::vector<char*> exec_pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 ChildRun run_child(const std::string& program, const std::vector<std::string>& arguments,
                    const ChildOptions& options) {
   // A child that does not read all its input must not end the test with SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> argument_strings{program};
   argument_strings.insert(argument_strings.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> environment = child_environment(options);
-  const std::vector<char*> argv = pointers_to(argument_strings);
-  const std::vector<char*> envp = pointers_to(environment);
+  std::vector<std::string> environment = child_environment(options.environment, options.unset);
+  const std::vector<char*> argv = exec_pointers(argument_strings);
+  const std::vector<char*> envp = exec_pointers(environment);
 
   ChildRun run;
   Pipe in, out, err;

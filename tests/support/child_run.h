@@ -27,4 +27,12 @@ struct ChildRun {
 ChildRun run_child(const std::string& program, const std::vector<std::string>& arguments,
                    const ChildOptions& options = {});
 
+// The test's environment less the names in `unset` and those that `environment`
+// gives anew, then the entries of `environment` (NAME=VALUE).
+std::vector<std::string> child_environment(const std::vector<std::string>& environment,
+                                           const std::vector<std::string>& unset);
+
+// The strings as execve takes them: pointers to their characters, then a null one.
+std::vector<char*> exec_pointers(std::vector<std::string>& strings);
+
 }  // namespace pellix::testing
