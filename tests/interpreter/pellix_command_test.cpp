@@ -1,7 +1,6 @@
 // The built pellix-command, run in temporary directories: what it prints, its
 // exit status, and what is on the disk afterwards, down to the last stray file.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -284,10 +283,7 @@ std::string as_nobody(const TempTree& tree, ChildOptions& options, mode_t direct
 // A small tmpfs over the live directory holding the old screen, in a mount
 // namespace of this process alone; read-only when asked.
 std::string small_disk_over_live(const TempTree& tree, bool read_only) {
-  if (unshare(CLONE_NEWNS) != 0) return failed("needs a private mount namespace");
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-    return failed("needs to make the mounts private");
-  }
+  if (!own_mount_namespace()) return failed("needs a private mount namespace");
   const std::string live = tree.path("live");
   if (mount("tmpfs", live.c_str(), "tmpfs", 0, "size=64k") != 0) {
     return failed("needs to mount a small tmpfs");

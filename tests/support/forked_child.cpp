@@ -15,10 +15,14 @@ bool become_nobody() {
   return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
 }
 
+bool own_mount_namespace() {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
 bool hide_own_descriptors() {
   const std::string descriptors = "/proc/" + std::to_string(getpid()) + "/fd";
-  return unshare(CLONE_NEWNS) == 0 &&
-         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+  return own_mount_namespace() &&
          mount("pellix-test", descriptors.c_str(), "tmpfs", 0, "size=4k") == 0;
 }
 
@@ -65,10 +69,7 @@ int run_unprivileged(const std::function<int()>& body) {
 int run_with_tmpfs(const Tmpfs& tmpfs, const std::function<int()>& body) {
   return run_in_child(
       [&tmpfs] {
-        if (unshare(CLONE_NEWNS) != 0) return kChildCannotMount;
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-          return kChildCannotMount;
-        }
+        if (!own_mount_namespace()) return kChildCannotMount;
         std::string options = "size=" + std::to_string(tmpfs.bytes);
         if (!tmpfs.extra_options.empty()) options += "," + tmpfs.extra_options;
         const unsigned long flags = tmpfs.read_only ? MS_RDONLY : 0;

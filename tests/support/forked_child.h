@@ -24,6 +24,10 @@ inline constexpr uid_t kNobody = 65534;
 // when the host refuses (the caller must be root).
 bool become_nobody();
 
+// Gives this process a mount namespace of its own, whose mounts no other process
+// sees; false when the host refuses.
+bool own_mount_namespace();
+
 // Gives this process a mount namespace of its own in which its /proc/PID/fd is
 // hidden: unless it is root, it then cannot link in a file made without a name
 // (O_TMPFILE), as on a file system that has no such files. It keeps its pid
