@@ -12,6 +12,9 @@
 #                  it; fails when tmux cannot start it;
 #   today          the date as a run writes it, MM-DD-YYYY, taken at the start;
 #   crlf LINE...   each argument as a line ended by CR LF;
+#   same CASE FILE BYTES
+#                  fails, naming CASE and showing the ends of both, unless FILE
+#                  exists and holds exactly BYTES;
 #   wait_for FILE SECONDS
 #                  waits until FILE exists; false when it does not within SECONDS;
 #   run_pellix DIR [ARG...]
@@ -69,6 +72,19 @@ pane() {
 
 today=$(date +%m-%d-%Y)
 crlf() { printf '%s\r\n' "$@"; }
+
+same() {
+  local what=$1 file=$2 want=$3
+  [[ -f $file ]] || fail "$what: $(basename "$file") is missing"
+  printf '%s' "$want" >"$work/same.want"
+  cmp -s "$work/same.want" "$file" || {
+    echo "--- want:" >&2
+    od -c "$work/same.want" | tail -8 >&2
+    echo "--- got:" >&2
+    od -c "$file" | tail -8 >&2
+    fail "$what: $(basename "$file") differs"
+  }
+}
 
 wait_for() {
   for _ in $(seq $(($2 * 10))); do

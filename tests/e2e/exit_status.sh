@@ -13,17 +13,6 @@ hints=$'Please run the Editor Program -- \r\nI\'m having trouble finding a file.
 due_echo="$today"$'    12-31-2099    A.TXT         B.TXT\r\n'
 copied=$'        1 file(s) copied\r\n'
 
-same() {  # case, file, bytes
-  printf '%s' "$3" >"$root/want"
-  cmp -s "$root/want" "$2" || {
-    echo "--- want:" >&2
-    od -c "$root/want" | tail -6 >&2
-    echo "--- got:" >&2
-    od -c "$2" 2>&1 | tail -6 >&2
-    fail "$1: $(basename "$2") differs"
-  }
-}
-
 site() {  # name: a directory with the screens, a settings file with the log on
   local dir=$root/$1
   mkdir -p "$dir/live" "$dir/screens"

@@ -16,21 +16,6 @@ not_due="01-01-1980,01-01-1980,A.TXT,B.TXT"
 not_due_echo=$'01-01-1980    01-01-1980    A.TXT         B.TXT\r\n'
 place=" in line No line number in module PELLIX10 at address 1A2F:"
 
-# Compares file $2 with the bytes $3; $1 names the case.
-same() {
-  local what=$1 file=$2 want=$3
-  if [[ ! -f $file ]]; then
-    fail "$what: $(basename "$file") is missing"
-  fi
-  printf '%s' "$want" >"$root/want"
-  cmp -s "$root/want" "$file" || {
-    echo "--- want:" >&2
-    od -c "$root/want" | tail -8 >&2
-    echo "--- got:" >&2
-    od -c "$file" | tail -8 >&2
-    fail "$what: $(basename "$file") differs"
-  }
-}
 absent() { [[ ! -e $2 ]] || fail "$1: $(basename "$2") exists"; }
 
 # Sets `old` to earlier accounts of the activity log, whole lines, exactly $1 bytes
