@@ -42,13 +42,8 @@ crlf live screens ON >"$dir/pellix.CFG"
 crlf "$today,12-31-2099,A.TXT,NEW.TXT" >"$dir/post.dat"
 cp "$dir/post.dat" "$root/schedule"
 printf 'new screen\r\n' >"$dir/screens/a.txt"
-cat >"$root/slow.sh" <<'SLOW'
-#!/bin/sh
-: >started
-i=0
-while [ ! -e release ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
-SLOW
-chmod +x "$root/slow.sh"
+holding_interpreter "$root/slow.sh"
+: >"$dir/hold"
 (cd "$dir" && COMSPEC=$root/slow.sh exec timeout 60 "$bin" </dev/null >"$dir/run.out" 2>&1) &
 run=$!
 wait_for "$dir/started" 20 || fail "the run did not reach its command"
