@@ -86,7 +86,6 @@ set(CPACK_STRIP_FILES OFF)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_staging.cmake)
 set(CPACK_PELLIX_STRIP ${CMAKE_STRIP})
 set(CPACK_PELLIX_DIST ${PROJECT_SOURCE_DIR}/dist)
-set(CPACK_PELLIX_VERSION ${PROJECT_VERSION})
 # The postinst makes the user with systemd-sysusers, or with useradd (passwd)
 # where systemd is missing. The programs need only the C and C++ runtime
 # libraries: dpkg-shlibdeps names them with their versions where it is
