@@ -6,10 +6,10 @@
 #   tmx ARGS       tmux on a server of the script's own, its socket in $work (the test
 #                  may itself run inside tmux), killed at the end;
 #   at_exit CMD    a command the end runs first (a process to stop, say);
-#   pane SESSION DIR LINE...
-#                  starts SESSION, a detached 80 x 25 session of tmx, whose shell in DIR
-#                  runs the LINEs and then idles (60 s), so the pane stays as they left
-#                  it; fails when tmux cannot start it;
+#   pane [-y ROWS] SESSION DIR LINE...
+#                  starts SESSION, a detached 80 x 25 session of tmx (80 x ROWS with
+#                  -y), whose shell in DIR runs the LINEs and then idles (60 s), so the
+#                  pane stays as they left it; fails when tmux cannot start it;
 #   today          the date as a run writes it, MM-DD-YYYY, taken at the start;
 #   crlf LINE...   each argument as a line ended by CR LF;
 #   same CASE FILE BYTES
@@ -59,6 +59,11 @@ e2e_socket="pellix-$e2e_name-$$-$RANDOM"
 tmx() { tmux -L "$e2e_socket" -f /dev/null "$@"; }
 
 pane() {
+  local rows=25
+  if [[ $1 == -y ]]; then
+    rows=$2
+    shift 2
+  fi
   local session=$1 dir=$2
   shift 2
   {
@@ -66,8 +71,8 @@ pane() {
     printf '%s\n' "$@"
     echo "exec sleep 60"
   } >"$dir/pane.sh"
-  tmx new-session -d -x 80 -y 25 -s "$session" "sh '$dir/pane.sh'" </dev/null ||
-    fail "tmux could not start"
+  tmx new-session -d -x 80 -y "$rows" -s "$session" "sh '$dir/pane.sh'" </dev/null ||
+    fail "tmux could not start an 80 x $rows session"
 }
 
 today=$(date +%m-%d-%Y)

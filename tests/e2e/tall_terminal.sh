@@ -19,15 +19,8 @@ for rows in 50 43; do
   mkdir -p "$dir"
   crlf LIVE NEW OFF >"$dir/pellix.CFG"
   crlf "$today,12-31-2099,A.TXT,B.TXT" >"$dir/post.dat"
-  cat >"$dir/pane.sh" <<PANE
-cd '$dir' || exit 1
-stty size >size
-COMSPEC='$work/thirty.sh' TERM=xterm-256color '$bin'
-echo \$? >status
-exec sleep 60
-PANE
-  tmx new-session -d -x 80 -y "$rows" -s "tall$rows" "sh '$dir/pane.sh'" </dev/null ||
-    fail "tmux could not start an 80 x $rows session"
+  pane -y "$rows" "tall$rows" "$dir" 'stty size >size' \
+    "COMSPEC='$work/thirty.sh' TERM=xterm-256color '$bin'" 'echo $? >status'
   wait_for "$dir/status" 20 || fail "80 x $rows: pellix did not end"
   sleep 0.3
   [[ $(cat "$dir/size") == "$rows 80" ]] || fail "80 x $rows: the pane is $(cat "$dir/size")"
