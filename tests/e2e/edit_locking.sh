@@ -6,7 +6,7 @@
 # file, and the schedule and the run's account are whole afterwards.
 source "$(dirname "$0")/../e2e_start.sh"
 edit=$(dirname "$bin")/pellix-edit
-[[ -x $edit ]] || skip "pellix-edit is not built"
+[[ -x $edit ]] || fail "pellix-edit is not built beside pellix"
 root=$work
 run=
 at_exit '[[ -n $run ]] && kill "$run" 2>/dev/null'

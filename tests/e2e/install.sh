@@ -17,8 +17,8 @@ expected_files() {
   {
     echo bin/pellix
     echo bin/pellix-command
-    [[ -x $build/pellix-edit ]] && echo bin/pellix-edit &&
-      echo share/bash-completion/completions/pellix-edit
+    echo bin/pellix-edit
+    echo share/bash-completion/completions/pellix-edit
     for page in "$source"/man/*.1; do echo "share/man/man1/$(basename "$page").gz"; done
     echo lib/systemd/system/pellix@.service
     echo lib/systemd/system/pellix@.timer
