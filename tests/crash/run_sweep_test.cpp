@@ -216,12 +216,15 @@ INSTANTIATE_TEST_SUITE_P(Kills, KilledRunTest,
                                                   : "TheRunAlone");
                          });
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
+// A build whose runtime makes calls of its own that the tracer cannot tell from
+// the program's: a sanitizer's (its reports, its leak check), or the coverage
+// counts written out at the end (PELLIX_COVERAGE_BUILD, from tests/crash/).
+#if defined(__SANITIZE_ADDRESS__) || defined(PELLIX_COVERAGE_BUILD)
+constexpr bool kInstrumented = true;
 #elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
+constexpr bool kInstrumented = __has_feature(address_sanitizer);
 #else
-constexpr bool kSanitized = false;
+constexpr bool kInstrumented = false;
 #endif
 
 // The dry run of the same day, normal and ending in the error trap (an empty line
@@ -240,9 +243,8 @@ TEST(DryRunCalls, ChangeNothingButTheirOwnOutput) {
     if (!whole.traced) GTEST_SKIP() << "ptrace is refused here";
     EXPECT_EQ(whole.status, failing ? 62 : 0);
     EXPECT_EQ(whole.started, 0);
-    // A sanitizer's runtime makes calls of its own (its reports, its leak check),
-    // which the tracer cannot tell from the program's.
-    for (const StepRun::Call& call : kSanitized ? std::vector<StepRun::Call>{} : whole.changing) {
+    // An instrumented build's runtime makes calls of its own (see kInstrumented).
+    for (const StepRun::Call& call : kInstrumented ? std::vector<StepRun::Call>{} : whole.changing) {
       const bool output = (call.number == SYS_write || call.number == SYS_writev) &&
                           (call.first == 1 || call.first == 2);
       EXPECT_TRUE(output || call.number == SYS_exit_group)
