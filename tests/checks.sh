@@ -41,13 +41,17 @@ if [[ ${1:-} == --coverage ]]; then
   status=0
   (umask 0 && ctest --test-dir build-coverage --output-on-failure -j 4 \
     -E '^e2e_(install|package)$') || status=$?
-  python3 tests/coverage_figures.py "$root" build-coverage
   if command -v gcovr >/dev/null; then
+    # One pass of gcovr gives the page and the report the figures are read from.
     mkdir -p build-coverage/coverage
     gcovr --root "$root" --object-directory build-coverage --gcov-ignore-parse-errors \
       --exclude 'tests/' --exclude 'fuzz/' --exclude 'bench/' --exclude 'host/sim/' \
-      --exclude 'build.*/' --html-details build-coverage/coverage/index.html
+      --exclude 'build.*/' --html-details build-coverage/coverage/index.html \
+      --json build-coverage/coverage/lines.json
+    python3 tests/coverage_figures.py "$root" build-coverage build-coverage/coverage/lines.json
     echo "checks: every line: build-coverage/coverage/index.html"
+  else
+    python3 tests/coverage_figures.py "$root" build-coverage
   fi
   ((status == 0)) || fail "tests failed in the coverage build"
   echo "checks: coverage build done in $((SECONDS - started)) s"

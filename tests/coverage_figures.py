@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Line coverage of the product's code, by directory, from a coverage build.
 
-Usage: coverage_figures.py SOURCE_ROOT BUILD_DIR
+Usage: coverage_figures.py SOURCE_ROOT BUILD_DIR [GCOVR_JSON]
 
-Reads what the tests left in BUILD_DIR (the .gcda files) through gcovr when it is
-installed, else through gcov's own JSON output, and prints one line per directory
+Reads what the tests left in BUILD_DIR (the .gcda files): from GCOVR_JSON, a
+report that gcovr --json has written of them already; else through gcovr when it
+is installed, else through gcov's own JSON output. It prints one line per directory
 of the product (tests, fuzz targets, benchmarks and the simulated machine are not
 product code), then the files with the most lines that no test reaches.
 """
@@ -26,11 +27,15 @@ def directory_of(relative):
     return None
 
 
-def lines_by_gcovr(root, build):
-    out = subprocess.run(
-        ["gcovr", "--root", root, "--object-directory", build, "--json", "-",
-         "--exclude-unreachable-branches", "--gcov-ignore-parse-errors"],
-        check=True, capture_output=True, text=True).stdout
+def lines_by_gcovr(root, build, report=None):
+    if report:
+        with open(report) as f:
+            out = f.read()
+    else:
+        out = subprocess.run(
+            ["gcovr", "--root", root, "--object-directory", build, "--json", "-",
+             "--gcov-ignore-parse-errors"],
+            check=True, capture_output=True, text=True).stdout
     files = {}
     for f in json.loads(out)["files"]:
         lines = [l for l in f["lines"] if not l.get("gcovr/noncode")]
@@ -61,7 +66,11 @@ def lines_by_gcov(root, build):
 
 def main():
     root, build = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2])
-    files = lines_by_gcovr(root, build) if shutil.which("gcovr") else lines_by_gcov(root, build)
+    report = sys.argv[3] if len(sys.argv) > 3 else None
+    if report or shutil.which("gcovr"):
+        files = lines_by_gcovr(root, build, report)
+    else:
+        files = lines_by_gcov(root, build)
     by_directory = collections.defaultdict(lambda: [0, 0])
     missed = []
     for path, (reached, total) in files.items():
