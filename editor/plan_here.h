@@ -12,7 +12,7 @@
 namespace pellix::editor {
 
 struct PlanHere {
-  std::optional<Plan> plan;  // none when the settings are not whole
+  std::optional<Plan> plan;  // none when the settings are not whole; `problems` says why
   bool log_kept = false;
   RunHistory history;
   // What keeps a run from reading a file through, as "post.dat line 5: ...".

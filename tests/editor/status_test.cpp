@@ -255,6 +255,48 @@ TEST_F(StatusTest, WithoutTheSettingsThereIsNothingToJudge) {
             "pellix-edit: pellix.CFG: not found; a run ends with error 53 (File not found)\n");
 }
 
+// Files that a run reads to their end and past it: the fields stop short of the
+// three settings or of a whole record, and every run ends with error 62.
+TEST_F(StatusTest, FieldsThatStopShortEndEveryRun) {
+  const struct {
+    const char* name;
+    std::string settings;
+    std::string schedule;
+    std::string problem;
+  } cases[] = {
+      {"two of the settings", "live\r\nscreens\r\n", "",
+       "pellix.CFG: holds 2 of the three settings (live directory, source directory, log "
+       "switch); a run ends with error 62 (Input past end of file) before it reads the "
+       "schedule"},
+      {"half a record", kGoodSettings,
+       "12-20-2026,12-31-2099,A.TXT,S1.TXT\r\n12-21-2026,12-31-2099\r\n",
+       "post.dat line 2: the schedule holds 6 fields, not a multiple of four: the last 2, "
+       "from here, make no whole record; a run ends with error 62 (Input past end of file) "
+       "there"},
+      {"an empty line after the last record", kGoodSettings,
+       "12-20-2026,12-31-2099,A.TXT,S1.TXT\r\n\r\n",
+       "post.dat line 2: is empty after the last record; a run ends with error 62 (Input "
+       "past end of file) there"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("pellix.CFG", c.settings);
+    write("post.dat", c.schedule);
+    write("PELLIX.LOG", kQuietWeek);
+    const EditRun text = edit({"status"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(words(text.out).find(words("Problems that end every run: " + c.problem)),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find("Everything is as the schedule says."), std::string::npos);
+    const EditRun timeline = edit({"timeline"});
+    const bool settings_short = c.settings != kGoodSettings;
+    EXPECT_EQ(timeline.status, settings_short ? 1 : 0);
+    EXPECT_EQ(timeline.err, std::string("pellix-edit: ") + (settings_short ? "" : "warning: ") +
+                                c.problem + "\n");
+  }
+}
+
 TEST_F(StatusTest, JsonHoldsWhatTheTextSays) {
   prepare(kCases[0]);
   const EditRun run = edit({"status", "--json"});
