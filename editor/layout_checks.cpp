@@ -23,7 +23,7 @@ std::map<int, std::set<size_t>> groups_by_line(const FileReading& schedule, size
 
 void check_uneven_records(const FileReading& schedule, size_t fields, Findings& findings) {
   const auto lines = groups_by_line(schedule, fields);
-  const std::vector<RecordAt> records = records_of(schedule);
+  const std::vector<RecordIn> records = records_in(schedule);
   for (size_t record = 1; record <= records.size(); ++record) {
     const int first = records[record - 1].copy_date.line;
     const int last = records[record - 1].destination_name.line;

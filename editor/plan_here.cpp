@@ -53,14 +53,8 @@ PlanHere plan_here(const Session& session) {
   Settings settings = settings_of(files.settings);
   normalise_log_switch(settings);
   here.log_kept = log_is_on(settings);
-  std::vector<Record> records;
-  records.reserve(whole_records(files.schedule));
-  for (const RecordIn& record : records_in(files.schedule)) {
-    records.push_back({record.copy_date.value, record.delete_date.value, record.source_name.value,
-                       record.destination_name.value});
-  }
   const std::string sources = settings.source_directory;
-  here.plan = make_plan(settings, std::move(records), [&](const std::string& name) {
+  here.plan = make_plan(settings, record_values(files.schedule), [&](const std::string& name) {
     return find_screen(sources, name).present;
   });
   here.history = read_run_history();

@@ -34,7 +34,7 @@ std::string date_problem_text(DateProblem problem) {
   return "";
 }
 
-void check_dates(const FileReading& schedule, size_t number, const RecordAt& record,
+void check_dates(const FileReading& schedule, size_t number, const RecordIn& record,
                  Findings& findings) {
   bool both = true;
   for (const NamedField& date : {NamedField{field_name::copy_date, record.copy_date},
@@ -55,11 +55,11 @@ void check_dates(const FileReading& schedule, size_t number, const RecordAt& rec
   }
 }
 
-void check_names(const FileReading& schedule, size_t number, const RecordAt& record,
+void check_names(const FileReading& schedule, size_t number, const RecordIn& record,
                  Findings& findings) {
-  for (const NamedField& name : {NamedField{field_name::source_name, record.source_name},
-                                 NamedField{field_name::destination_name,
-                                            record.destination_name}}) {
+  for (const NamedField& name :
+       {NamedField{field_name::source_name, record.source_name},
+        NamedField{field_name::destination_name, record.destination_name}}) {
     const auto problem = name_problem(name.field.value, NameRole::file_name);
     if (!problem) continue;
     const std::string what = record_name(number) + "the " + name.name;
@@ -73,7 +73,7 @@ void check_names(const FileReading& schedule, size_t number, const RecordAt& rec
   }
 }
 
-void check_command_lines(const FileReading& schedule, size_t number, const RecordAt& record,
+void check_command_lines(const FileReading& schedule, size_t number, const RecordIn& record,
                          const Settings& settings, Findings& findings) {
   const Record values = values_of(record);
   const size_t copy = copy_command_line(settings, values).size();
@@ -94,9 +94,9 @@ void check_command_lines(const FileReading& schedule, size_t number, const Recor
 void check_records(const FileReading& schedule, const FileReading& settings, Findings& findings) {
   const bool with_settings = settings_complete(settings);
   const Settings values = settings_of(settings);
-  const std::vector<RecordAt> records = records_of(schedule);
+  const std::vector<RecordIn> records = records_in(schedule);
   for (size_t number = 1; number <= records.size(); ++number) {
-    const RecordAt& record = records[number - 1];
+    const RecordIn& record = records[number - 1];
     check_dates(schedule, number, record, findings);
     check_names(schedule, number, record, findings);
     if (with_settings) check_command_lines(schedule, number, record, values, findings);

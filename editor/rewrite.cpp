@@ -34,8 +34,7 @@ void require_rewritable(const FileReading& file) {
 }
 
 std::vector<Record> records_to_keep(const FileReading& schedule, std::ostream& out) {
-  std::vector<Record> records;
-  if (!schedule.opened) return records;
+  if (!schedule.opened) return {};
   Findings layout;
   check_schedule_layout(schedule, layout);
   for (const FindingKind kind :
@@ -49,8 +48,7 @@ std::vector<Record> records_to_keep(const FileReading& schedule, std::ostream& o
   if (has(layout, FindingKind::empty_line_at_end)) {
     out << schedule.name << ": the empty line at its end is left out\n";
   }
-  for (const RecordAt& record : records_of(schedule)) records.push_back(values_of(record));
-  return records;
+  return record_values(schedule);
 }
 
 std::string after_the_records(const FileReading& schedule, AfterMark choice) {

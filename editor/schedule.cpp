@@ -30,18 +30,16 @@ std::vector<RecordIn> records_in(const FileReading& schedule) {
   return records;
 }
 
-std::vector<RecordAt> records_of(const FileReading& schedule) {
-  std::vector<RecordAt> records;
-  records.reserve(whole_records(schedule));
-  for (const RecordIn& r : records_in(schedule)) {
-    records.push_back({r.copy_date, r.delete_date, r.source_name, r.destination_name});
-  }
-  return records;
-}
-
-Record values_of(const RecordAt& record) {
+Record values_of(const RecordIn& record) {
   return {record.copy_date.value, record.delete_date.value, record.source_name.value,
           record.destination_name.value};
+}
+
+std::vector<Record> record_values(const FileReading& schedule) {
+  std::vector<Record> records;
+  records.reserve(whole_records(schedule));
+  for (const RecordIn& record : records_in(schedule)) records.push_back(values_of(record));
+  return records;
 }
 
 }  // namespace pellix::editor

@@ -23,9 +23,6 @@ inline constexpr const char* source_name = "source name";
 inline constexpr const char* destination_name = "destination name";
 }  // namespace field_name
 
-// A record of the schedule with where each of its fields stands.
-using RecordAt = RecordOf<FieldAt>;
-
 // Whether a run gets all three settings: the file opens and holds them.
 bool settings_complete(const FileReading& settings);
 // The settings a run reads, as far as the file gives them.
@@ -33,13 +30,13 @@ Settings settings_of(const FileReading& settings);
 
 // The number of whole records: the records a run acts on, in order.
 size_t whole_records(const FileReading& schedule);
-// The whole records, in order; record n (from 1) is at n - 1.
-std::vector<RecordAt> records_of(const FileReading& schedule);
-// A whole record as the reading's own four fields, for a look at every record
-// that needs no copy of them.
+// A whole record as the reading's own four fields, with where each stands.
 using RecordIn = RecordOf<const FieldAt&>;
+// The whole records, in order; record n (from 1) is at n - 1.
 std::vector<RecordIn> records_in(const FileReading& schedule);
 // The record's four values, as a run reads them.
-Record values_of(const RecordAt& record);
+Record values_of(const RecordIn& record);
+// The values of every whole record, in order.
+std::vector<Record> record_values(const FileReading& schedule);
 
 }  // namespace pellix::editor

@@ -37,9 +37,7 @@ std::string checked_log_switch(std::string_view value) {
 void require_short_commands(const FileReading& schedule, const Settings& settings,
                             std::string_view what) {
   if (!schedule.opened) return;
-  std::vector<Record> records;
-  for (const RecordAt& record : records_of(schedule)) records.push_back(values_of(record));
-  const LongestCommand longest = longest_command(records, settings);
+  const LongestCommand longest = longest_command(record_values(schedule), settings);
   if (longest.length <= kMaxCommandLine) return;
   throw UsageError{"with this " + std::string(what) + " record " + std::to_string(longest.record) +
                    " would get a command line of " + std::to_string(longest.length) +

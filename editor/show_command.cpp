@@ -60,7 +60,7 @@ void show_schedule(const FileReading& schedule, const std::string& today, std::o
     return;
   }
   out << '\n';
-  const std::vector<RecordAt> records = records_of(schedule);
+  const std::vector<RecordIn> records = records_in(schedule);
   if (records.empty()) {
     out << "  no records\n";
     return;
