@@ -25,12 +25,10 @@ class LiveDirectory {
     }
     const ScreenFile screen =
         find_screen(plan_.settings.destination_directory, plan_.destinations[destination]);
-    Drift found{destination, DriftKind::missing, target.event, {}};
-    if (holds(screen, target, found) || (other != target && holds(screen, other, found))) {
-      return std::nullopt;
-    }
     Drift against_target{destination, DriftKind::missing, target.event, {}};
-    holds(screen, target, against_target);
+    if (holds(screen, target, against_target)) return std::nullopt;
+    Drift against_other{destination, DriftKind::missing, other.event, {}};
+    if (other != target && holds(screen, other, against_other)) return std::nullopt;
     return against_target;
   }
 
