@@ -8,6 +8,7 @@
 #include "editor/checks.h"
 #include "editor/name_check.h"
 #include "editor/name_key.h"
+#include "editor/plan_notes.h"
 #include "editor/schedule.h"
 #include "editor/shown_text.h"
 #include "host/ascii.h"
@@ -36,10 +37,6 @@ std::optional<Period> period_of(const RecordIn& record) {
   const auto del = day_of(record.delete_date);
   if (!copy || !del || *del < *copy) return std::nullopt;
   return Period{*copy, *del};
-}
-
-std::string record_name(size_t number) {
-  return "record " + std::to_string(number);
 }
 
 // The screens of the source directory, looked up as a run's copy finds them:
