@@ -9,8 +9,8 @@ of YEARS years of daily accounts up to yesterday with a day missing now and then
 Then times pellix-edit status, status --json, status --commands, timeline (80
 columns) and, for scale, check on the same files: each RUNS times, the median
 wall time, the user and system time and the peak resident memory from
-/usr/bin/time. The issue asks status and timeline to take under a second on
-100,000 records and a 10-year log; the figures are printed, never judged.
+/usr/bin/time. status and timeline are meant to take under a second on 100,000
+records and a 10-year log; the figures are printed, never judged.
 
   status_bench.py --bin DIR [--records N] [--years Y] [--runs R] [--work DIR]
                   [--smoke]
