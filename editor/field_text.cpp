@@ -31,7 +31,11 @@ std::optional<std::string> field_text(std::string_view value) {
   if (reads_back_unquoted(value)) return std::string(value);
   // A quoted field runs to the next double quote.
   if (value.find('"') != std::string_view::npos) return std::nullopt;
-  return "\"" + std::string(value) + "\"";
+  // Built by appending: g++ 12 at -O2 warns (-Wrestrict) of "\"" + std::string.
+  std::string quoted(1, '"');
+  quoted.append(value);
+  quoted += '"';
+  return quoted;
 }
 
 std::string line_of_fields(const std::vector<std::string>& values, std::string_view what) {
