@@ -57,7 +57,12 @@ const Option* by_name(std::string_view name) {
   return nullptr;
 }
 
-std::string quoted(std::string_view text) { return "'" + printable(text) + "'"; }
+std::string quoted(std::string_view text) {
+  std::string out = "'";
+  out += printable(text);
+  out += '\'';
+  return out;
+}
 
 // Reads the arguments one by one; the first refusal ends the reading.
 class Reader {
@@ -164,10 +169,10 @@ std::string usage_text() {
       "\n";
   for (const Option& o : kOptions) {
     std::string names = o.letter != 0 ? std::string("-") + o.letter : "   ";
-    if (o.letter != 0 && !o.value.empty()) names += " " + std::string(o.value);
+    if (o.letter != 0 && !o.value.empty()) names.append(" ").append(o.value);
     names += o.letter != 0 ? ", --" : " --";
     names += o.name;
-    if (!o.value.empty()) names += "=" + std::string(o.value);
+    if (!o.value.empty()) names.append("=").append(o.value);
     text += "  " + names + std::string(std::max<size_t>(2, 26 - names.size()), ' ') +
             std::string(o.help) + "\n";
   }
