@@ -9,6 +9,7 @@
 #include "textio/file_table.h"
 #include "textio/file_target.h"
 #include "textio/line_writer.h"
+#include "textio/paths.h"
 #include "textio/screen_target.h"
 #include "textio/system_hooks.h"
 #include "textio/text_screen.h"
@@ -16,8 +17,9 @@
 namespace pellix {
 
 struct RunContext {
-  explicit RunContext(host::Machine& m)
+  explicit RunContext(host::Machine& m, Paths p = Paths::fast)
       : machine(m),
+        paths(p),
         screen(m.video, m.console),
         screen_target(screen),
         writer(screen_target),
@@ -28,6 +30,7 @@ struct RunContext {
         commands(m.process, hooks, screen) {}
 
   host::Machine& machine;
+  const Paths paths;
   TextScreen screen;
   ScreenTarget screen_target;
   LineWriter writer;
