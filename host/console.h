@@ -43,8 +43,14 @@ class Console {
   virtual Key read_key(bool wait) = 0;
   // Forgets the keys typed ahead.
   virtual void discard_typeahead() = 0;
+  // False where no key can ever be typed (standard input is no console), so that
+  // the run's steps, millions a second, need not ask read_key.
+  bool keys_possible() const { return keys_possible_; }
   // One byte to the standard printer; false when it could not be written.
   virtual bool print(uint8_t byte) = 0;
+
+ protected:
+  bool keys_possible_ = true;
 };
 
 }  // namespace pellix::host

@@ -7,6 +7,7 @@
 #include <array>
 #include <compare>
 #include <cstddef>
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -117,6 +118,13 @@ class Process {
   // What asked the program to stop, as the host names it ("SIGTERM"); empty
   // while nothing has.
   virtual std::string stop_cause() = 0;
+  // False where the host can tell from its own flag that no request has come, so
+  // that the run's steps, millions a second, need not ask stop_requested.
+  bool stop_possible() const { return stop_flag_ == nullptr || *stop_flag_ != 0; }
+
+ protected:
+  // Set by the host when a request comes; null makes every look ask stop_requested.
+  const volatile std::sig_atomic_t* stop_flag_ = nullptr;
 };
 
 }  // namespace pellix::host

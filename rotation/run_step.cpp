@@ -31,8 +31,7 @@ bool entry_owed(const RunContext& run) {
   return run.state.change_state == 1 && log_is_on(run.state.settings);
 }
 
-void step(RunContext& run, uint16_t where) {
-  run.trap.place = where;
+void look_at_keys(RunContext& run) {
   for (Key key; (key = run.machine.console.read_key(false)) != Key::none;) {
     switch (key) {
       case Key::pause:
@@ -45,7 +44,6 @@ void step(RunContext& run, uint16_t where) {
         break;
     }
   }
-  stop_if_requested(run);
 }
 
 void stop_if_requested(RunContext& run) {

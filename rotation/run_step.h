@@ -50,12 +50,24 @@ struct StopRequested {};
 // Throws StopRequested when the host has asked to stop, except while the error
 // trap's steps run (a trap under way is finished, and the program ends after it)
 // and while a command that has run still waits for its entry line in the log.
-void step(RunContext& run, uint16_t where);
+// Inline, as it runs six times a record: where neither a key nor a request can
+// have come (the host's own flags say so), a step costs two tests.
+inline void step(RunContext& run, uint16_t where);
 
 // A command has run whose entry line the log does not hold yet.
 bool entry_owed(const RunContext& run);
 
 // The same look for a stop request alone, where the run waits inside a step.
 void stop_if_requested(RunContext& run);
+
+// The keys typed since the last step: the pause key holds the run, the
+// printer-echo key switches echo, the break key has no effect on the run's own steps.
+void look_at_keys(RunContext& run);
+
+inline void step(RunContext& run, uint16_t where) {
+  run.trap.place = where;
+  if (run.machine.console.keys_possible()) look_at_keys(run);
+  if (run.machine.process.stop_possible()) stop_if_requested(run);
+}
 
 }  // namespace pellix

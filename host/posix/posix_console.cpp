@@ -84,7 +84,9 @@ PosixConsole::PosixConsole(PosixVideo& video, int stdin_fd, int stdout_fd, int s
       stderr_fd_(stderr_fd),
       stderr_display_(video.is_terminal() && same_terminal(stderr_fd, stdout_fd)),
       buffer_(std::make_unique<char[]>(kStdoutBuffer)),
-      stops_seen_(stop_requests()) {}
+      stops_seen_(stop_requests()) {
+  keys_possible_ = stdin_console_;
+}
 
 PosixConsole::~PosixConsole() {
   flush_stdout();

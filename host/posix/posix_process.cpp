@@ -157,6 +157,7 @@ PosixProcess::PosixProcess(PosixVideo& video, PosixConsole& console, int stdin_f
   sigaction(SIGTERM, nullptr, &sigterm_at_start_);
   sigaction(SIGHUP, nullptr, &sighup_at_start_);
   forget_stop_requests();
+  stop_flag_ = stop_request_count();
   catch_stop_signal(SIGTERM, sigterm_at_start_);
   catch_stop_signal(SIGHUP, sighup_at_start_);
   for (int n = 0; n < 256; ++n) vectors_[n] = original_vector(static_cast<uint8_t>(n));

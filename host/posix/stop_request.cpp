@@ -52,6 +52,8 @@ void forget_stop_requests() {
 
 unsigned stop_requests() { return static_cast<unsigned>(requests); }
 
+const volatile sig_atomic_t* stop_request_count() { return &requests; }
+
 int first_stop_signal() { return first_signal; }
 
 const char* stop_signal_name(int signal) {

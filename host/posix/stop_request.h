@@ -21,6 +21,8 @@ void catch_stop_request(int signal);
 void forget_stop_requests();
 // How many requests have come since they were last forgotten.
 unsigned stop_requests();
+// The count itself, for a look that must cost no call.
+const volatile sig_atomic_t* stop_request_count();
 // The signal of the first of them; 0 when none has come.
 int first_stop_signal();
 // "SIGTERM" or "SIGHUP"; "another signal" for any other (none is caught).
