@@ -50,11 +50,11 @@ void rotation_pass(RunContext& run) {
     step(run, place::echo_record);
     echo_record(run);
     step(run, place::copy_command);
-    if (is_date_text(run.machine.clock, run.state.record.copy_date)) {
+    if (run.is_date_text(run.machine.clock, run.state.record.copy_date)) {
       run_command(run, copy_command_line(run.state.settings, run.state.record));
     }
     step(run, place::delete_command);
-    if (is_date_text(run.machine.clock, run.state.record.delete_date)) {
+    if (run.is_date_text(run.machine.clock, run.state.record.delete_date)) {
       run_command(run, delete_command_line(run.state.settings, run.state.record));
     }
     step(run, place::entry_line);

@@ -4,6 +4,7 @@
 #include "host/machine.h"
 #include "rotation/run_state.h"
 #include "rotation/trap_state.h"
+#include "schedule/date_text.h"
 #include "textio/command_runner.h"
 #include "textio/field_reader.h"
 #include "textio/file_table.h"
@@ -40,6 +41,7 @@ struct RunContext {
   SystemHooks hooks;
   CommandRunner commands;
   RunState state;
+  DateTextMatch is_date_text;
   TrapState trap;
 };
 

@@ -7,7 +7,6 @@ namespace pellix {
 
 namespace {
 
-constexpr size_t kDateTextLength = 10;
 using DateChars = std::array<char, kDateTextLength>;
 
 // "00" to "99", so that two digits take one look-up instead of two divisions.
@@ -52,10 +51,9 @@ std::string date_text(const host::Date& date) {
 
 std::string date_text(host::Clock& clock) { return date_text(clock.today()); }
 
-bool is_date_text(host::Clock& clock, std::string_view text) {
-  const DateChars today = date_chars(clock.today());
-  return text.size() == kDateTextLength &&
-         std::memcmp(text.data(), today.data(), kDateTextLength) == 0;
+void DateTextMatch::form(const host::Date& date) {
+  date_ = date;
+  text_ = date_chars(date);
 }
 
 }  // namespace pellix
