@@ -66,4 +66,12 @@ std::size_t unflagged_words(std::string_view bytes, Flags flags) {
   return n;
 }
 
+// How many bytes from the start of `bytes` lie at or above `least` (at most
+// 128): the length of the run of them that `bytes` starts with.
+inline std::size_t run_at_or_above(std::string_view bytes, uint8_t least) {
+  std::size_t n = unflagged_words(bytes, [least](uint64_t word) { return flag_below(word, least); });
+  while (n < bytes.size() && static_cast<uint8_t>(bytes[n]) >= least) ++n;
+  return n;
+}
+
 }  // namespace pellix::byte_scan

@@ -1,5 +1,7 @@
 #include "textio/display_writer.h"
 
+#include <algorithm>
+
 #include "textio/byte_scan.h"
 
 namespace pellix {
@@ -78,24 +80,45 @@ void DisplayWriter::write_char(uint8_t c) {
   display_.video.touched();
 }
 
+// A run of bytes of 32 and above, each stored as store() would: as much as the
+// row holds in one go, the deferred wrap before the rest. True when it wrapped.
+bool DisplayWriter::store_run(std::string_view run) {
+  ScreenDisplay& d = display_;
+  bool wrapped = false;
+  while (!run.empty()) {
+    if (d.column == d.width + 1) {
+      d.line_feed();
+      wrapped = true;
+    }
+    const size_t n = std::min(run.size(), static_cast<size_t>(d.width - d.column + 1));
+    host::Cell* cell = d.memory.row(d.row) + (d.column - 1);
+    const uint8_t attr = d.attr;
+    for (size_t i = 0; i < n; ++i) cell[i] = host::Cell{static_cast<uint8_t>(run[i]), attr};
+    d.column += static_cast<int>(n);
+    run.remove_prefix(n);
+  }
+  return wrapped;
+}
+
 void DisplayWriter::write_text(std::string_view text) {
   ScreenDisplay& d = display_;
   d.first_operation();
   d.hide_cursor();
-  const bool plain = d.column <= d.width &&
-                     text.size() <= static_cast<size_t>(d.width - d.column + 1) &&
-                     !byte_scan::has_byte_below(text, 32);
-  if (plain) {
-    // Shown with the line end that ends the statement: the display need not look
-    // at its clock for every piece of a line.
-    host::Cell* cell = d.memory.row(d.row) + (d.column - 1);
-    const uint8_t attr = d.attr;
-    for (char ch : text) *cell++ = host::Cell{static_cast<uint8_t>(ch), attr};
-    d.column += static_cast<int>(text.size());
-    return;
+  // Text that stays on the row is shown with the line end that ends the
+  // statement: the display need not look at its clock for every piece of a line.
+  bool moved = false;
+  for (;;) {
+    const size_t run = byte_scan::run_at_or_above(text, 32);
+    if (run > 0) {
+      moved |= store_run(text.substr(0, run));
+      text.remove_prefix(run);
+    }
+    if (text.empty()) break;
+    display_char(static_cast<uint8_t>(text.front()));
+    text.remove_prefix(1);
+    moved = true;
   }
-  for (char ch : text) display_char(static_cast<uint8_t>(ch));
-  d.video.touched();
+  if (moved) d.video.touched();
 }
 
 }  // namespace pellix

@@ -23,6 +23,7 @@ class DisplayWriter final : public ScreenWriter {
   // Out of line, so that the plain path of write_text keeps its few registers.
   [[gnu::noinline]] void display_char(uint8_t c);
   void store(uint8_t c);
+  bool store_run(std::string_view run);
 
   ScreenDisplay& display_;
   host::Console& console_;  // the bell

@@ -5,25 +5,25 @@
 namespace pellix {
 
 void RedirectedWriter::write_text(std::string_view bytes) {
-  // A text without bytes below 14 only moves the column on.
-  if (!byte_scan::has_byte_below(bytes, 14)) {
-    column_ = static_cast<uint8_t>(column_ + bytes.size());
-    console_.write_stdout(bytes.data(), bytes.size());
-    return;
-  }
   // The column is counted in a local: stores through the bytes could alias it.
   auto column = static_cast<uint8_t>(column_);
-  size_t from = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const uint8_t c = static_cast<uint8_t>(bytes[i]);
-    if (c >= 14) {
-      ++column;
-      continue;
+  for (;;) {
+    // A run of bytes of 14 and above goes out as it stands, and only moves the
+    // column on; a line of the echo is one such run and its line end.
+    const size_t run = byte_scan::run_at_or_above(bytes, 14);
+    if (run > 0) {
+      console_.write_stdout(bytes.data(), run);
+      column = static_cast<uint8_t>(column + run);
+      bytes.remove_prefix(run);
     }
+    if (bytes.empty()) break;
+    const uint8_t c = static_cast<uint8_t>(bytes.front());
+    bytes.remove_prefix(1);
     if (c == 10 || c == 13) {
-      if (i > from) console_.write_stdout(bytes.data() + from, i - from);
       console_.write_stdout("\r\n", 2);
-      from = i + 1;
+    } else {
+      const char byte = static_cast<char>(c);
+      console_.write_stdout(&byte, 1);
     }
     if (c >= 10) {
       column = 1;
@@ -32,7 +32,6 @@ void RedirectedWriter::write_text(std::string_view bytes) {
     }
   }
   column_ = column;
-  if (bytes.size() > from) console_.write_stdout(bytes.data() + from, bytes.size() - from);
 }
 
 void RedirectedWriter::write_char(uint8_t c) {
