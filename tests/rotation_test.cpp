@@ -230,6 +230,117 @@ TEST_F(RotationTest, FirstEchoAtRow5) {
   EXPECT_EQ(row(5), kOther + "    " + kOther + "    A.TXT         B.TXT");
 }
 
+// An item that exactly fills the rest of the row stays on it; one character more
+// moves it to the next row. A comma after an item that ends at a zone edge writes
+// a whole zone of spaces; one after an item that ends at column 56 or beyond
+// begins a new row. Each case's echo is followed by a short record, which shows
+// where the next output starts. `echo` is what standard output gets when it is
+// redirected; the display's rows are its lines, without their trailing spaces.
+TEST_F(RotationTest, EchoItemsAtTheRowEndAndTheZoneEdges) {
+  const auto text = [](char c, size_t n) { return std::string(n, c); };
+  const auto spaces = [](size_t n) { return std::string(n, ' '); };
+  const std::string three = kOther + "    " + kOther + "    SCREEN2.TXT   ";  // p = 42
+  struct Case {
+    const char* what;
+    std::vector<std::string> fields;
+    std::string echo;
+  };
+  const Case cases[] = {
+      {"38 characters at column 43 end at column 80",
+       {kOther, kOther, "SCREEN2.TXT", text('D', 38)},
+       three + text('D', 38) + "\r\n"},
+      {"39 characters at column 43 move to the next row",
+       {kOther, kOther, "SCREEN2.TXT", text('D', 39)},
+       three + "\r\n" + text('D', 39) + "\r\n"},
+      {"13 characters: one space to column 15",
+       {text('A', 13), "B", "C", "D"},
+       text('A', 13) + " B" + spaces(13) + "C" + spaces(13) + "D\r\n"},
+      {"14 characters: a whole zone of spaces",
+       {text('A', 14), "B", "C", "D"},
+       text('A', 14) + spaces(14) + "B" + spaces(13) + "C" + spaces(13) + "D\r\n"},
+      {"15 characters: to column 29",
+       {text('A', 15), "B", "C", "D"},
+       text('A', 15) + spaces(13) + "B" + spaces(13) + "C" + spaces(13) + "D\r\n"},
+      {"28 characters: a whole zone, then the zone at column 57 has no room for a comma",
+       {text('A', 28), "B", "C", "D"},
+       text('A', 28) + spaces(14) + "B" + spaces(13) + "C\r\nD\r\n"},
+      {"an item ending at column 55: one space, and 24 characters fill the row",
+       {kOther, kOther, text('C', 27), text('D', 24)},
+       kOther + "    " + kOther + "    " + text('C', 27) + " " + text('D', 24) + "\r\n"},
+      {"an item ending at column 55, then 25 characters move to the next row",
+       {kOther, kOther, text('C', 27), text('D', 25)},
+       kOther + "    " + kOther + "    " + text('C', 27) + " \r\n" + text('D', 25) + "\r\n"},
+      {"an item ending at column 56: the comma begins a new row",
+       {kOther, kOther, text('C', 28), "D"},
+       kOther + "    " + kOther + "    " + text('C', 28) + "\r\nD\r\n"},
+  };
+  const std::string next = kOther + "    " + kOther + "    N             M\r\n";
+  for (const Case& c : cases) {
+    for (const bool redirected : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (redirected ? ", redirected" : ", on the display"));
+      sim = sim::SimMachine();
+      sim.clock.set_date(kToday);
+      settings("C:\\LIVE", "C:\\NEW", "OFF");
+      const auto& f = c.fields;
+      schedule(record(f[0], f[1], f[2], f[3]) + record(kOther, kOther, "N", "M"));
+      sim.console.stdout_console = !redirected;
+      run_once();
+      const std::string expected = c.echo + next;
+      if (redirected) {
+        const std::string& out = sim.console.standard_output;
+        const std::string before = "working\r\n\r\n";
+        const size_t at = out.find(before);
+        ASSERT_NE(at, std::string::npos) << out;
+        EXPECT_EQ(out.substr(at + before.size(), expected.size()), expected);
+        continue;
+      }
+      int r = 5;
+      for (size_t from = 0; from < expected.size(); ++r) {
+        const size_t end = expected.find("\r\n", from);
+        std::string line = expected.substr(from, end - from);
+        line.erase(line.find_last_not_of(' ') + 1);
+        EXPECT_EQ(row(r), line) << "row " << r;
+        from = end + 2;
+      }
+      EXPECT_EQ(row(r), "") << "row " << r << ", after the echo";
+    }
+  }
+}
+
+// Opening the activity log for appending looks for the end-of-file mark in its
+// last 128 bytes only: the account is written from the first mark in that stretch,
+// over the mark and the bytes after it (the file is not shortened), or after the
+// file's end when the stretch has no mark.
+TEST_F(RotationTest, AppendingLooksForTheMarkInTheLast128Bytes) {
+  schedule(record(kOther, kOther, "A.TXT", "B.TXT"));
+  const std::string account = kDate + "\r\n     No changes today.\r\n";
+  struct Case {
+    const char* what;
+    size_t size;
+    std::vector<size_t> marks;
+    size_t written_at;
+  };
+  const Case cases[] = {
+      {"a mark 128 bytes from the end", 300, {172}, 172},
+      {"a mark 129 bytes from the end is not seen", 300, {171}, 300},
+      {"the first mark of the stretch", 300, {171, 250, 290}, 250},
+      {"a log of exactly 128 bytes, its mark at 0", 128, {0}, 0},
+      {"a short log, its mark at 0", 50, {0}, 0},
+      {"a mark as the last byte", 300, {299}, 299},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string before;
+    for (size_t i = 0; i < c.size; ++i) before += static_cast<char>('a' + i % 26);
+    for (const size_t at : c.marks) before[at] = '\x1A';
+    sim.files.add_file("C:\\PELLIX.LOG", before);
+    run_once();
+    std::string expected = before;
+    expected.replace(c.written_at, account.size(), account);
+    EXPECT_EQ(log(), expected);
+  }
+}
+
 TEST(DateText, MonthDayYear) {
   EXPECT_EQ(date_text(host::Date{1995, 1, 5}), "01-05-1995");
   EXPECT_EQ(date_text(host::Date{2000, 12, 31}), "12-31-2000");
