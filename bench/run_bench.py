@@ -1,21 +1,28 @@
 #!/usr/bin/env python3
-"""Pellix against what an operator would use instead, on the same schedules.
+"""Pellix against what an operator would use instead, and against its floor.
 
-For each size it times pellix with output redirected to /dev/null, pellix on an
-80 x 25 pseudo-terminal that is drained as it runs (the display path), and a mawk
-one-liner that does the same split, echo in print zones and date comparison; then,
-for the command path, pellix with the bundled interpreter pellix-command against a
-shell loop running cp and rm, on a schedule of due records. Runs alternate, and each
-comparison is the median of the ratios of its pairs. Peak resident memory comes
-from /usr/bin/time. The figures are printed, never judged: run_bench.sh builds the
-Release programs and calls this.
+For each size it times, on the same schedule (nothing due), pellix, a mawk one-liner
+that does the same split, echo in print zones and date comparison, and the floor
+program bench_floor (the least work of the record loop: block reads, the split, the
+echo's bytes, a clock reading for each date comparison), each with its output to
+/dev/null and to a regular file, and pellix on an 80 x 25 pseudo-terminal that is
+drained as it runs (the display path). Runs alternate, and each ratio (pellix / mawk,
+pellix / floor, pellix terminal / redirected) is the median of the ratios of its
+pairs. Peak resident memory comes from /usr/bin/time. Instructions per record of
+pellix and the floor come from perf stat where its counters count, otherwise from
+callgrind, at 10^5 records and at 10^6 when that run takes under a minute, with the
+run on an empty schedule subtracted. Then, for the command path, pellix with the
+bundled interpreter pellix-command against a shell loop running cp and rm, on a
+schedule of due records. The end is one markdown table of the figures, which are
+printed, never judged: run_bench.sh builds the Release programs and calls this.
 
-  run_bench.py --bin DIR [--sizes N,N,...] [--pairs P] [--due-records D]
-               [--work DIR] [--smoke]
+  run_bench.py --bin DIR [--floor PROGRAM] [--sizes N,N,...] [--pairs P]
+               [--due-records D] [--work DIR] [--smoke]
 
---smoke runs 10^4 records and D = 100 once each, and only checks that every run
-completes and does what it should; a missing mawk, /usr/bin/time or pseudo-terminal
-is then skipped with a note instead of failing.
+--smoke runs 10^4 records and D = 100 once each, counts no instructions, and only
+checks that every run completes and does what it should (the floor's and mawk's
+output are pellix's record echo byte for byte); a missing mawk, /usr/bin/time or
+pseudo-terminal is then skipped with a note instead of failing.
 """
 import argparse
 import datetime
@@ -162,7 +169,7 @@ def fmt_rss(kb):
 
 def line(label, walls, records, rss):
     wall = statistics.median(walls)
-    print("  %-30s %9.3f s %14.0f records/s  peak RSS %s" % (label, wall, records / wall,
+    print("  %-32s %9.3f s %14.0f records/s  peak RSS %s" % (label, wall, records / wall,
                                                              fmt_rss(max_or_none(rss))))
 
 
@@ -171,59 +178,125 @@ def max_or_none(values):
     return max(values) if values else None
 
 
-def same_echo(run, pellix, env, run_dir, records):
-    """pellix's redirected record echo and the mawk peer's output are the same bytes."""
+def mawk_argv():
+    return ["mawk", "-F,", "-v", "t=" + today_text(), MAWK_PROGRAM, "post.dat"]
+
+
+def same_echo(run, progs, env, run_dir, records):
+    """pellix's redirected record echo, the floor's output and (when there) the mawk
+    peer's output are the same bytes."""
     mine = os.path.join(run_dir, "pellix.out")
-    peer = os.path.join(run_dir, "mawk.out")
-    run.redirected([pellix], run_dir, env, stdout_path=mine)
-    run.redirected(["mawk", "-F,", "-v", "t=" + today_text(), MAWK_PROGRAM, "post.dat"],
-                   run_dir, env, stdout_path=peer)
+    run.redirected([progs.pellix], run_dir, env, stdout_path=mine)
     with open(mine, "rb") as f:
         echo = f.read().split(b"\r\n", FRAME_LINES)[-1]
-    with open(peer, "rb") as f:
-        expected = f.read()
     os.remove(mine)
-    os.remove(peer)
-    if echo != expected or echo.count(b"\r\n") != records:
-        raise BenchError("the mawk peer's output is not pellix's record echo")
+    if echo.count(b"\r\n") != records:
+        raise BenchError("pellix echoed %d lines for %d records" % (echo.count(b"\r\n"),
+                                                                   records))
+    peers = [("the floor program", [progs.floor])]
+    if progs.have_mawk:
+        peers.append(("the mawk peer", mawk_argv()))
+    for name, argv in peers:
+        out = os.path.join(run_dir, "peer.out")
+        run.redirected(argv, run_dir, env, stdout_path=out)
+        with open(out, "rb") as f:
+            same = f.read() == echo
+        os.remove(out)
+        if not same:
+            raise BenchError("%s's output is not pellix's record echo" % name)
 
 
-def bench_size(run, bins, records, pairs, work, have_mawk, have_pty, results):
+def floor_counts_due(progs, work):
+    """The floor program finds every date of today: on a schedule where nothing is
+    due, a floor that never matched would look the same."""
+    path = os.path.join(work, "due.dat")
+    due = make_schedule(path, 1000, share=0.25, due="both")
+    done = subprocess.run([progs.floor, path], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True)
+    os.remove(path)
+    if done.returncode != 0 or done.stderr.strip() != "%d due dates" % (2 * due):
+        raise BenchError("the floor program counted %r, not %d due dates" % (
+            done.stderr.strip(), 2 * due))
+
+
+class Programs:
+    """The programs compared, and which of the optional ones are there."""
+
+    def __init__(self, pellix, floor, have_mawk, have_pty):
+        self.pellix, self.floor = pellix, floor
+        self.have_mawk, self.have_pty = have_mawk, have_pty
+
+
+# The outputs a run is timed on: standard output to /dev/null, to a regular file in
+# the work directory, and (pellix only) an 80 x 25 pseudo-terminal.
+DEVNULL, FILE, TERMINAL = "/dev/null", "file", "terminal"
+
+
+def bench_size(run, progs, records, pairs, work, first, results):
     run_dir = os.path.join(work, "records-%d" % records)
     fresh_run_dir(run_dir)
     make_schedule(os.path.join(run_dir, "post.dat"), records)
     env = dict(os.environ, TERM="xterm")
     env.pop("COMSPEC", None)
-    pellix = os.path.join(bins, "pellix")
-    if have_mawk and records == results["first_size"]:
-        same_echo(run, pellix, env, run_dir, records)
+    if first:
+        same_echo(run, progs, env, run_dir, records)
+    echo_file = os.path.join(work, "echo-%d.out" % records)
 
-    redirected, terminal, mawk = [], [], []
-    for _ in range(pairs):
-        redirected.append(run.redirected([pellix], run_dir, env))
-        if have_mawk:
-            mawk.append(run.redirected(
-                ["mawk", "-F,", "-v", "t=" + today_text(), MAWK_PROGRAM, "post.dat"], run_dir,
-                env))
-        if have_pty:
-            terminal.append(run.on_terminal([pellix], run_dir, env))
-        check_no_failure(run_dir)
+    commands = [("pellix", [progs.pellix]), ("floor", [progs.floor])]
+    if progs.have_mawk:
+        commands.insert(1, ("mawk", mawk_argv()))
+    timed = {}  # (program, output): [(wall, rss)] in the order of the pairs
+    try:
+        for _ in range(pairs):
+            for output in (DEVNULL, FILE):
+                for name, argv in commands:
+                    if output == FILE and os.path.exists(echo_file):
+                        os.remove(echo_file)  # a new file each time, not a rewritten one
+                    target = echo_file if output == FILE else os.devnull
+                    timed.setdefault((name, output), []).append(
+                        run.redirected(argv, run_dir, env, stdout_path=target))
+            if progs.have_pty:
+                timed.setdefault(("pellix", TERMINAL), []).append(
+                    run.on_terminal([progs.pellix], run_dir, env))
+            check_no_failure(run_dir)
+    finally:
+        if os.path.exists(echo_file):
+            os.remove(echo_file)
+        shutil.rmtree(run_dir)
+
+    def walls(key):
+        return [w for w, _ in timed.get(key, [])]
 
     print("%d records (median of %d alternating runs):" % (records, pairs))
-    line("pellix, output to /dev/null", [w for w, _ in redirected], records,
-         [r for _, r in redirected])
-    if have_pty:
-        line("pellix, 80 x 25 pseudo-terminal", [w for w, _ in terminal], records,
-             [r for _, r in terminal])
-    if have_mawk:
-        line("mawk one-liner, to /dev/null", [w for w, _ in mawk], records, [r for _, r in mawk])
-        ratio = median_ratio([w for w, _ in redirected], [w for w, _ in mawk])
-        print("  ratio pellix / mawk (redirected)        %6.2f" % ratio)
-    if have_pty:
-        ratio = median_ratio([w for w, _ in terminal], [w for w, _ in redirected])
-        print("  ratio pellix terminal / redirected      %6.2f" % ratio)
-    results["rss"][records] = max_or_none([r for _, r in redirected + terminal])
-    shutil.rmtree(run_dir)
+    labels = {"pellix": "pellix", "mawk": "mawk one-liner", "floor": "floor program"}
+    for output in (DEVNULL, FILE, TERMINAL):
+        for name, _ in commands:
+            runs = timed.get((name, output))
+            if runs:
+                where = "80 x 25 pseudo-terminal" if output == TERMINAL else output
+                line("%s, %s" % (labels[name], where), [w for w, _ in runs], records,
+                     [r for _, r in runs])
+    row = {}
+    for output in (DEVNULL, FILE):
+        figures = {"output": output}
+        for name, _ in commands:
+            figures[name] = statistics.median(walls((name, output)))
+        figures["rss"] = max_or_none([r for _, r in timed[("pellix", output)]])
+        for peer in ("mawk", "floor"):
+            if (peer, output) in timed:
+                figures["pellix/" + peer] = median_ratio(walls(("pellix", output)),
+                                                         walls((peer, output)))
+                label = "ratio pellix / %s (%s)" % (peer, output)
+                print("  %-42s %6.2f" % (label, figures["pellix/" + peer]))
+        row[output] = figures
+    if progs.have_pty:
+        ratio = median_ratio(walls(("pellix", TERMINAL)), walls(("pellix", DEVNULL)))
+        print("  %-42s %6.2f" % ("ratio pellix terminal / redirected", ratio))
+        row[TERMINAL] = {"output": TERMINAL,
+                         "pellix": statistics.median(walls(("pellix", TERMINAL))),
+                         "terminal/redirected": ratio,
+                         "rss": max_or_none([r for _, r in timed[("pellix", TERMINAL)]])}
+    results[records] = row
 
 
 SCREEN = b"".join(b"%-78s\r\n" % (b"line %d of a screen" % i) for i in range(1, 25))
@@ -265,18 +338,150 @@ def bench_commands(run, bins, due_records, pairs, work):
           "(median of %d alternating runs):" % (due_records, commands, pairs))
     for label, runs in (("pellix + pellix-command", mine), ("shell loop, cp and rm", peer)):
         wall = statistics.median(w for w, _ in runs)
-        print("  %-30s %9.3f s %11.3f ms/command  peak RSS %s" % (
+        print("  %-32s %9.3f s %11.3f ms/command  peak RSS %s" % (
             label, wall, 1000 * wall / commands, fmt_rss(max_or_none([r for _, r in runs]))))
-    print("  ratio pellix / shell loop, per command  %6.2f" % median_ratio(
-        [w for w, _ in mine], [w for w, _ in peer]))
+    print("  %-42s %6.2f" % ("ratio pellix / shell loop, per command", median_ratio(
+        [w for w, _ in mine], [w for w, _ in peer])))
     shutil.rmtree(run_dir)
     os.remove(out)
+
+
+INSTRUCTION_SIZES = (100000, 1000000)
+CALLGRIND_BUDGET = 60.0  # seconds a callgrind run of 10^6 records may take
+
+
+class InstructionCounter:
+    """Counts the user-space instructions of one run: with perf stat where the
+    machine's counters count, otherwise with callgrind (its total Ir)."""
+
+    def __init__(self):
+        self.tool = None
+        if shutil.which("perf") and self._perf_counts():
+            self.tool = "perf stat"
+        elif shutil.which("valgrind"):
+            self.tool = "callgrind"
+
+    @staticmethod
+    def _perf_total(report):
+        with open(report) as f:
+            for row in f:
+                fields = row.strip().split(",")
+                if len(fields) > 2 and fields[2].startswith("instructions"):
+                    return int(fields[0]) if fields[0].isdigit() else None
+        return None
+
+    def _perf_counts(self):
+        with tempfile.NamedTemporaryFile("r", suffix=".perf") as report:
+            done = subprocess.run(["perf", "stat", "-x,", "-e", "instructions:u", "-o",
+                                   report.name, "--", "true"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            return done.returncode == 0 and self._perf_total(report.name) is not None
+
+    def count(self, argv, cwd, env):
+        """The instructions of one run of argv, and its wall time."""
+        with tempfile.NamedTemporaryFile("r", suffix=".count") as report:
+            if self.tool == "perf stat":
+                wrapped = ["perf", "stat", "-x,", "-e", "instructions:u", "-o", report.name,
+                           "--"] + argv
+            else:
+                wrapped = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + report.name,
+                           "--"] + argv
+            start = time.perf_counter()
+            with open(os.devnull, "rb") as null:
+                done = subprocess.run(wrapped, cwd=cwd, env=env, stdin=null,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            wall = time.perf_counter() - start
+            if done.returncode != 0:
+                raise BenchError("%s under %s ended with status %d: %s" % (
+                    argv[0], self.tool, done.returncode,
+                    done.stderr.decode(errors="replace")[-500:]))
+            if self.tool == "perf stat":
+                total = self._perf_total(report.name)
+            else:
+                total = None
+                with open(report.name) as f:
+                    for row in f:
+                        if row.startswith(("summary:", "totals:")):
+                            total = int(row.split()[1])
+            if total is None:
+                raise BenchError("%s gave no instruction count for %s" % (self.tool, argv[0]))
+            return total, wall
+
+
+def bench_instructions(counter, progs, work, results):
+    """Instructions per record of pellix and of the floor program: a run on N records
+    less a run on an empty schedule (the start and the end), divided by N."""
+    run_dir = os.path.join(work, "instructions")
+    env = dict(os.environ, TERM="xterm")
+    env.pop("COMSPEC", None)
+    schedule = os.path.join(run_dir, "post.dat")
+    print("instructions per record (%s, the run on an empty schedule subtracted):" %
+          counter.tool)
+    try:
+        fresh_run_dir(run_dir)
+        make_schedule(schedule, 0)
+        fixed = {name: counter.count(argv, run_dir, env)[0]
+                 for name, argv in (("pellix", [progs.pellix]), ("floor", [progs.floor]))}
+        slow = set()  # programs whose 10^6 run would exceed the budget
+        for records in INSTRUCTION_SIZES:
+            make_schedule(schedule, records)
+            figures = {}
+            for name, argv in (("pellix", [progs.pellix]), ("floor", [progs.floor])):
+                if name in slow:
+                    print("  %-8s %8d records: skipped, callgrind would take over %.0f s" % (
+                        name, records, CALLGRIND_BUDGET))
+                    continue
+                total, wall = counter.count(argv, run_dir, env)
+                check_no_failure(run_dir)
+                figures[name] = (total - fixed[name]) / records
+                print("  %-8s %8d records: %10.1f instructions/record (%.1f s)" % (
+                    name, records, figures[name], wall))
+                if counter.tool == "callgrind" and wall * 10 > CALLGRIND_BUDGET:
+                    slow.add(name)
+            results[records] = figures
+    finally:
+        shutil.rmtree(run_dir, ignore_errors=True)
+
+
+def size_text(records):
+    digits = str(records)
+    if records >= 10 and digits == "1" + "0" * (len(digits) - 1):
+        return "10^%d" % (len(digits) - 1)
+    return digits
+
+
+def summary(sizes, timings, instructions):
+    """One markdown table of every figure, by size and output."""
+    def num(figures, key, form):
+        value = figures.get(key)
+        return "" if value is None else form % value
+
+    print()
+    print("| records | output | pellix s | mawk s | floor s | pellix / mawk | pellix / floor "
+          "| terminal / redirected | peak RSS pellix | instructions/record pellix "
+          "| instructions/record floor |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
+    for records in sizes:
+        for output, figures in timings[records].items():
+            counted = instructions.get(records, {}) if output == DEVNULL else {}
+            print("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+                size_text(records), output, num(figures, "pellix", "%.3f"),
+                num(figures, "mawk", "%.3f"), num(figures, "floor", "%.3f"),
+                num(figures, "pellix/mawk", "%.2f"), num(figures, "pellix/floor", "%.2f"),
+                num(figures, "terminal/redirected", "%.2f"), num(figures, "rss", "%d KB"),
+                num(counted, "pellix", "%.0f"), num(counted, "floor", "%.0f")))
+    for records in sorted(set(instructions) - set(sizes)):
+        counted = instructions[records]
+        print("| %s | %s |  |  |  |  |  |  |  | %s | %s |" % (
+            size_text(records), DEVNULL, num(counted, "pellix", "%.0f"),
+            num(counted, "floor", "%.0f")))
 
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--bin", required=True, help="directory of pellix and pellix-command")
-    parser.add_argument("--sizes", default="10000,100000,1000000,10000000")
+    parser.add_argument("--floor", help="the floor program (default: BIN/bench/bench_floor)")
+    parser.add_argument("--sizes", default="100000,1000000,10000000")
     parser.add_argument("--pairs", type=int, default=3)
     parser.add_argument("--due-records", type=int, default=1000)
     parser.add_argument("--work", help="where the schedules are made (default: BIN/bench-run)")
@@ -284,6 +489,7 @@ def main(argv):
     args = parser.parse_args(argv)
     bins = os.path.abspath(args.bin)
     work = os.path.abspath(args.work or os.path.join(bins, "bench-run"))
+    floor = os.path.abspath(args.floor or os.path.join(bins, "bench", "bench_floor"))
     sizes = [10000] if args.smoke else [int(s) for s in args.sizes.split(",")]
     pairs = 1 if args.smoke else args.pairs
     due_records = 100 if args.smoke else args.due_records
@@ -298,27 +504,32 @@ def main(argv):
                 print("run_bench: %s is needed" % name, file=sys.stderr)
                 return 2
             print("run_bench: %s is missing: skipped" % name)
-    for program in ("pellix", "pellix-command"):
-        if not os.access(os.path.join(bins, program), os.X_OK):
-            print("run_bench: no %s in %s" % (program, bins), file=sys.stderr)
+    for program in (os.path.join(bins, "pellix"), os.path.join(bins, "pellix-command"), floor):
+        if not os.access(program, os.X_OK):
+            print("run_bench: no program %s" % program, file=sys.stderr)
             return 2
+    counter = None if args.smoke else InstructionCounter()
+    if counter is not None and counter.tool is None:
+        print("run_bench: neither perf stat nor valgrind counts instructions here: "
+              "instructions per record skipped")
 
     os.makedirs(work, exist_ok=True)
     run = Runner(have_time)
-    results = {"first_size": sizes[0], "rss": {}}
+    progs = Programs(os.path.join(bins, "pellix"), floor, have_mawk, have_pty)
+    timings, instructions = {}, {}
     print("pellix benchmark, %s, today %s%s" % (
         time.strftime("%Y-%m-%d %H:%M"), today_text(), " (smoke run)" if args.smoke else ""))
     try:
+        floor_counts_due(progs, work)
         for records in sizes:
-            bench_size(run, bins, records, pairs, work, have_mawk, have_pty, results)
+            bench_size(run, progs, records, pairs, work, records == sizes[0], timings)
+        if counter is not None and counter.tool is not None:
+            bench_instructions(counter, progs, work, instructions)
         bench_commands(run, bins, due_records, pairs, work)
     except BenchError as e:
         print("run_bench: %s" % e, file=sys.stderr)
         return 1
-    rss = results["rss"]
-    if have_time and len(rss) > 1:
-        print("peak RSS of pellix by size: " + ", ".join(
-            "%d: %d KB" % (n, kb) for n, kb in sorted(rss.items())))
+    summary(sizes, timings, instructions)
     return 0
 
 
