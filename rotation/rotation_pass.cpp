@@ -1,5 +1,8 @@
 #include "rotation/rotation_pass.h"
 
+#include <array>
+#include <string_view>
+
 #include "rotation/activity_log.h"
 #include "rotation/run_step.h"
 #include "schedule/command_lines.h"
@@ -10,18 +13,34 @@ namespace pellix {
 
 namespace {
 
-void read_record(RunContext& run, int number) {
-  Record& r = run.state.record;
+// The record's four fields; true for a plain record, taken as a whole from the
+// buffer, false for one read field by field.
+bool read_record(RunContext& run, int number) {
+  RunState& state = run.state;
+  std::array<std::string_view, kRecordFields> plain;
+  if (run.paths == Paths::fast && run.reader.read_plain_line(number, plain)) {
+    state.fields = {plain[0], plain[1], plain[2], plain[3]};
+    return true;
+  }
+  Record& r = state.record;
   run.reader.begin_reading(number);
   run.reader.read_text_field(r.copy_date);
   run.reader.read_text_field(r.delete_date);
   run.reader.read_text_field(r.source_name);
   run.reader.read_text_field(r.destination_name);
   run.reader.end_read_statement();
+  state.fields = view_of(r);
+  return false;
 }
 
-void echo_record(RunContext& run) {
-  const Record& r = run.state.record;
+void echo_record(RunContext& run, bool plain) {
+  const RecordView& r = run.state.fields;
+  if (plain) {
+    const std::array<std::string_view, kRecordFields> items{r.copy_date, r.delete_date,
+                                                            r.source_name, r.destination_name};
+    run.writer.write_plain_line(items);
+    return;
+  }
   run.writer.write(r.copy_date, Separator::comma);
   run.writer.write(r.delete_date, Separator::comma);
   run.writer.write(r.source_name, Separator::comma);
@@ -46,16 +65,16 @@ void rotation_pass(RunContext& run) {
     if (run.files.end_of_file(number) != 0) return;
     ++run.state.record_number;
     step(run, place::read_record);
-    read_record(run, number);
+    const bool plain = read_record(run, number);
     step(run, place::echo_record);
-    echo_record(run);
+    echo_record(run, plain);
     step(run, place::copy_command);
-    if (run.is_date_text(run.machine.clock, run.state.record.copy_date)) {
-      run_command(run, copy_command_line(run.state.settings, run.state.record));
+    if (run.is_date_text(run.machine.clock, run.state.fields.copy_date)) {
+      run_command(run, copy_command_line(run.state.settings, run.state.fields));
     }
     step(run, place::delete_command);
-    if (run.is_date_text(run.machine.clock, run.state.record.delete_date)) {
-      run_command(run, delete_command_line(run.state.settings, run.state.record));
+    if (run.is_date_text(run.machine.clock, run.state.fields.delete_date)) {
+      run_command(run, delete_command_line(run.state.settings, run.state.fields));
     }
     step(run, place::entry_line);
     if (entry_owed(run)) {

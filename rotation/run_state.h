@@ -11,6 +11,11 @@ namespace pellix {
 struct RunState {
   int settings_file_number = 0;
   Settings settings;
+  // The current record's fields, as the pass compares, echoes and builds command
+  // lines from them: views of the schedule file's buffer for a plain record (they
+  // hold until the file is read again, before the next record), of `record`, where
+  // the fields read one by one are kept, for any other.
+  RecordView fields;
   Record record;
   std::string command_line;
   int change_state = 0;  // 0 nothing run, 1 run and not logged, 2 logged

@@ -2,13 +2,17 @@
 
 namespace pellix {
 
-std::string copy_command_line(const Settings& settings, const Record& record) {
-  return "copy " + settings.source_directory + "\\" + record.source_name + " " +
-         settings.destination_directory + "\\" + record.destination_name;
+std::string copy_command_line(const Settings& settings, const RecordView& record) {
+  std::string line = "copy ";
+  line.append(settings.source_directory).append("\\").append(record.source_name).append(" ");
+  line.append(settings.destination_directory).append("\\").append(record.destination_name);
+  return line;
 }
 
-std::string delete_command_line(const Settings& settings, const Record& record) {
-  return "del " + settings.destination_directory + "\\" + record.destination_name;
+std::string delete_command_line(const Settings& settings, const RecordView& record) {
+  std::string line = "del ";
+  line.append(settings.destination_directory).append("\\").append(record.destination_name);
+  return line;
 }
 
 }  // namespace pellix

@@ -12,8 +12,15 @@
 namespace pellix {
 
 // "copy " source directory \ source name, space, destination directory \ destination name.
-std::string copy_command_line(const Settings& settings, const Record& record);
+std::string copy_command_line(const Settings& settings, const RecordView& record);
 // "del " destination directory \ destination name.
-std::string delete_command_line(const Settings& settings, const Record& record);
+std::string delete_command_line(const Settings& settings, const RecordView& record);
+
+inline std::string copy_command_line(const Settings& settings, const Record& record) {
+  return copy_command_line(settings, view_of(record));
+}
+inline std::string delete_command_line(const Settings& settings, const Record& record) {
+  return delete_command_line(settings, view_of(record));
+}
 
 }  // namespace pellix

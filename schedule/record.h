@@ -4,6 +4,7 @@
 // the four fields as a RecordOf its own field type.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace pellix {
 
@@ -18,5 +19,11 @@ struct RecordOf {
 };
 
 using Record = RecordOf<std::string>;
+// A record's four fields as views of text held elsewhere.
+using RecordView = RecordOf<std::string_view>;
+
+inline RecordView view_of(const Record& r) {
+  return {r.copy_date, r.delete_date, r.source_name, r.destination_name};
+}
 
 }  // namespace pellix

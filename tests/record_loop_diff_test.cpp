@@ -320,9 +320,7 @@ Left run_once(const Files& f, Paths paths, bool redirected) {
   l.outcome = "exit " + number(outcome.exit_status) + (outcome.stopped ? " stopped" : "") +
               "; change state " + number(context.state.change_state) + "; record " +
               number(context.state.record_number) + "; command line " + context.state.command_line +
-              "; fields " + context.state.record.copy_date + "|" +
-              context.state.record.delete_date + "|" + context.state.record.source_name + "|" +
-              context.state.record.destination_name + "; failures";
+              "; failures";
   for (const FailureMet& m : context.trap.met)
     l.outcome += " " + number(m.code) + "@" + number(m.place);
   return l;

@@ -33,6 +33,22 @@ constexpr uint64_t flag_equal(uint64_t word, uint8_t byte) {
   return flag_below(word ^ (kEveryByte * byte), 1);
 }
 
+// Exact flags, each flagged byte one asked for, at a few more instructions: for a
+// caller that goes through every flagged byte of a word.
+// The bytes of `word` below `least`, which is at most 128.
+constexpr uint64_t exactly_below(uint64_t word, uint8_t least) {
+  // The low seven bits of each byte plus 128 - least reach the high bit (with no
+  // carry out of the byte) exactly where they are least or more.
+  const uint64_t low = (word & ~kHighBits) + kEveryByte * (128 - least);
+  return ~(low | word) & kHighBits;
+}
+
+// The bytes of `word` equal to `byte`.
+constexpr uint64_t exactly_equal(uint64_t word, uint8_t byte) {
+  const uint64_t diff = word ^ (kEveryByte * byte);
+  return ~(((diff & ~kHighBits) + ~kHighBits) | diff) & kHighBits;
+}
+
 // Whether any byte of `bytes` lies below `least` (at most 128): a word at a time,
 // the last word overlapping the one before it.
 inline bool has_byte_below(std::string_view bytes, uint8_t least) {

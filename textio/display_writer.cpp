@@ -100,6 +100,15 @@ bool DisplayWriter::store_run(std::string_view run) {
   return wrapped;
 }
 
+void DisplayWriter::write_line(std::string_view text) {
+  ScreenDisplay& d = display_;
+  d.first_operation();
+  d.hide_cursor();
+  store_run(text);
+  display_char(13);
+  d.video.touched();
+}
+
 void DisplayWriter::write_text(std::string_view text) {
   ScreenDisplay& d = display_;
   d.first_operation();

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "textio/byte_scan.h"
 #include "textio/failure.h"
@@ -214,7 +219,111 @@ void read_unquoted(int c, FileTable& files, FileRecord& file, GatheredText& gath
   }
 }
 
+// Where each field of a plain line ends: the fields' commas, then its carriage
+// return. A line's length counts its line feed too.
+struct PlainLine {
+  enum Kind { whole, cut_short, not_plain } kind = not_plain;
+  std::size_t length = 0;
+};
+
+// The bytes that a plain line holds only where a field ends (a comma, the
+// carriage return and line feed) or nowhere (the rest below 32, the double
+// quote), among the 16 bytes from `at`: a bit each, the first byte's lowest.
+uint32_t special_bytes(const char* at) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(kSpace - 1)), bytes);
+  const __m128i comma = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kComma));
+  const __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kQuote));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(below, _mm_or_si128(comma, quote))));
+#else
+  auto flags = [](uint64_t word) {
+    const uint64_t flagged = byte_scan::exactly_below(word, kSpace) |
+                             byte_scan::exactly_equal(word, kComma) |
+                             byte_scan::exactly_equal(word, kQuote);
+    return static_cast<uint32_t>(((flagged >> 7) * 0x0102040810204080) >> 56);
+  };
+  return flags(byte_scan::word_at(at)) | flags(byte_scan::word_at(at + 8)) << 8;
+#endif
+}
+
+bool is_special(uint8_t c) { return c < kSpace || c == kComma || c == kQuote; }
+
+// One byte that special_bytes flags, the `found`th of `count` fields' ends.
+// Gives whole at the line end, cut_short where the line feed is not in `bytes`.
+PlainLine::Kind field_end(std::string_view bytes, std::size_t at, std::size_t found,
+                          std::size_t count) {
+  if (found + 1 < count) return bytes[at] == kComma ? PlainLine::cut_short : PlainLine::not_plain;
+  if (bytes[at] != kCarriageReturn) return PlainLine::not_plain;
+  if (at + 1 == bytes.size()) return PlainLine::cut_short;
+  return bytes[at + 1] == kLineFeed ? PlainLine::whole : PlainLine::not_plain;
+}
+
+// The plain line of `count` fields that `bytes` starts with, the ends of its
+// fields into `ends`: 16 bytes at a time, every special byte of them in turn,
+// and the last few bytes one by one.
+PlainLine scan_plain_line(std::string_view bytes, std::size_t count, std::size_t* ends) {
+  std::size_t found = 0;
+  auto at_special = [&](std::size_t at) {
+    const PlainLine::Kind kind = field_end(bytes, at, found, count);
+    ends[found++] = at;
+    return kind;
+  };
+  std::size_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; at + 16 <= bytes.size(); at += 16) {
+      for (uint32_t flags = special_bytes(bytes.data() + at); flags != 0; flags &= flags - 1) {
+        const std::size_t special = at + static_cast<std::size_t>(std::countr_zero(flags));
+        const PlainLine::Kind kind = at_special(special);
+        if (kind == PlainLine::whole) return {kind, special + 2};
+        if (kind == PlainLine::not_plain) return {};
+      }
+    }
+  }
+  for (; at < bytes.size(); ++at) {
+    if (!is_special(static_cast<uint8_t>(bytes[at]))) continue;
+    const PlainLine::Kind kind = at_special(at);
+    if (kind == PlainLine::whole) return {kind, at + 2};
+    if (kind == PlainLine::not_plain) return {};
+  }
+  return {PlainLine::cut_short, 0};
+}
+
+// The bytes from `first` to `last`, less leading and trailing spaces.
+std::string_view without_spaces(const char* first, const char* last) {
+  while (first != last && *first == kSpace) ++first;
+  while (last != first && last[-1] == kSpace) --last;
+  return {first, static_cast<std::size_t>(last - first)};
+}
+
 }  // namespace
+
+bool FieldReader::read_plain_line(int number, std::span<std::string_view> fields) {
+  constexpr std::size_t kMostFields = 8;
+  FileRecord* file = files_.find(number);
+  if (file == nullptr || file->mode != FileMode::reading || fields.empty() ||
+      fields.size() > kMostFields) {
+    return false;
+  }
+  std::array<std::size_t, kMostFields> ends;
+  std::string_view unread = files_.unread(*file);
+  PlainLine line = scan_plain_line(unread, fields.size(), ends.data());
+  // A line that the buffer's end cuts short, plain as far as it goes, is read on
+  // into the buffer behind what is left: the bytes that reading it field by field
+  // would read next, and no more than the buffer holds.
+  if (line.kind == PlainLine::cut_short && files_.top_up(*file)) {
+    unread = files_.unread(*file);
+    line = scan_plain_line(unread, fields.size(), ends.data());
+  }
+  if (line.kind != PlainLine::whole) return false;
+  files_.take(*file, line.length);
+  const char* start = unread.data();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    fields[i] = without_spaces(start, unread.data() + ends[i]);
+    start = unread.data() + ends[i] + 1;
+  }
+  return true;
+}
 
 void FieldReader::begin_reading(int number) {
   FileRecord* file = files_.find(number);

@@ -1,7 +1,9 @@
 #pragma once
 // The field reader: read statements that take text fields, one at a time, from a
 // file open for reading. A field ends at a comma or a line end and may be quoted.
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "textio/file_table.h"
 
@@ -18,6 +20,15 @@ class FieldReader {
   void read_text_field(std::string& variable);
   // Ends the read statement; reads nothing.
   void end_read_statement();
+  // A whole read statement of as many fields as `fields` holds (one at least)
+  // from the file under `number`, where they are a plain line whole in the
+  // buffer: bytes of 32 and above but the double quote, a comma between each two
+  // and a carriage return and line feed after the last. Each field is then what
+  // read_text_field gives (its bytes less leading and trailing spaces), taken as
+  // a view of the buffer that holds until the file is read again. False, having
+  // taken and set nothing, for anything else (and for a number not open for
+  // reading), which a read statement of read_text_field then takes.
+  bool read_plain_line(int number, std::span<std::string_view> fields);
   // A failure dropped the read statement under way.
   void abandon() { input_ = nullptr; }
 

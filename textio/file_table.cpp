@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 
 #include "host/ascii.h"
@@ -226,21 +227,41 @@ void FileTable::position_for_appending(FileRecord& file) {
   file.buffer_position = 0;
 }
 
-bool FileTable::refill(FileRecord& file) {
-  if (file.character_device && stop_check_) stop_check_();
-  auto got = files_.read(file.handle, file.buffer.data(), file.buffer_size);
+// One platform read into the buffer from `offset`, waited for again after a wait
+// that a stop request ended.
+uint16_t FileTable::read_into(FileRecord& file, uint16_t offset) {
+  const uint16_t count = file.buffer_size - offset;
+  auto got = files_.read(file.handle, file.buffer.data() + offset, count);
   while (got.stopped) {
     if (stop_check_) stop_check_();
-    got = files_.read(file.handle, file.buffer.data(), file.buffer_size);
+    got = files_.read(file.handle, file.buffer.data() + offset, count);
   }
   if (!got.ok()) raise_for(got, file);
-  if (got.value == 0) {
+  return got.value;
+}
+
+bool FileTable::refill(FileRecord& file) {
+  if (file.character_device && stop_check_) stop_check_();
+  const uint16_t got = read_into(file, 0);
+  if (got == 0) {
     file.more_data = false;
     return false;
   }
-  file.buffered_count = got.value;
+  file.buffered_count = got;
   file.buffer_position = 0;
   return true;
+}
+
+bool FileTable::top_up(FileRecord& file) {
+  if (!file.more_data || file.character_device) return false;
+  const uint16_t unread = file.buffered_count - file.buffer_position;
+  if (unread >= file.buffer_size) return false;
+  std::memmove(file.buffer.data(), file.buffer.data() + file.buffer_position, unread);
+  file.buffer_position = 0;
+  file.buffered_count = unread;
+  const uint16_t got = read_into(file, unread);
+  file.buffered_count = static_cast<uint16_t>(unread + got);
+  return got > 0;
 }
 
 int FileTable::end_of_file(int number) {

@@ -72,6 +72,13 @@ class FileTable {
             static_cast<size_t>(file.buffered_count - file.buffer_position)};
   }
   void take(FileRecord& file, size_t n) { file.buffer_position += static_cast<uint16_t>(n); }
+  // Moves the unread bytes to the start of the buffer and reads behind them as
+  // far as the buffer holds, for a reader that needs a line whole in the buffer:
+  // the read that reading on would make, only sooner and shorter. False, having
+  // read nothing, where there is no room or no more data (or the file is a
+  // character device), or where the read gave no byte; a failed read raises as
+  // at any read.
+  bool top_up(FileRecord& file);
 
   // Writing, for the line writer's file target. begin_writing checks the number
   // (52) and the mode (54).
@@ -98,6 +105,7 @@ class FileTable {
 
  private:
   bool refill(FileRecord& file);
+  uint16_t read_into(FileRecord& file, uint16_t offset);
   void write_out(FileRecord& file);
   void close_record(FileRecord& file);
   void release(FileRecord& file);

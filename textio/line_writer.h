@@ -2,6 +2,7 @@
 // The line writer: output statements of items (text values and whole numbers),
 // each followed by a separator, onto the screen or a selected file.
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "textio/output_target.h"
@@ -24,6 +25,11 @@ class LineWriter {
   void write(std::string_view text, Separator separator);
   void write(int16_t value, Separator separator);
   void write(int32_t value, Separator separator);
+  // One statement of `items`, every byte of them 32 or above: each followed by a
+  // comma but the last, which is followed by a line end. The same bytes by the
+  // same rules as those writes, but where the statement goes to the screen and
+  // its items stay on the row, formed as one text and handed over at once.
+  void write_plain_line(std::span<const std::string_view> items);
 
   // A failure ended the statement under way: later output goes to the screen.
   void abandon_statement() { current_ = &screen_; }
@@ -32,6 +38,7 @@ class LineWriter {
 
  private:
   void write_item(std::string_view text, Separator separator);
+  bool form_plain_line(std::span<const std::string_view> items);
   template <class Target>
   void write_item_to(Target& t, std::string_view text, Separator separator);
 

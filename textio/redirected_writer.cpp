@@ -34,6 +34,12 @@ void RedirectedWriter::write_text(std::string_view bytes) {
   column_ = column;
 }
 
+void RedirectedWriter::write_line(std::string_view text) {
+  console_.write_stdout(text.data(), text.size());
+  console_.write_stdout("\r\n", 2);
+  column_ = 1;
+}
+
 void RedirectedWriter::write_char(uint8_t c) {
   const char byte = static_cast<char>(c);
   write_text(std::string_view(&byte, 1));

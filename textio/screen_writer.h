@@ -13,6 +13,12 @@ class ScreenWriter {
   // A text of one byte or more, each byte as write_char would take it.
   virtual void write_text(std::string_view text) = 0;
   virtual void write_char(uint8_t c) = 0;
+  // A text of bytes 32 and above only, then the line end (byte 13): as write_text
+  // and write_char would take them, in one call.
+  virtual void write_line(std::string_view text) {
+    if (!text.empty()) write_text(text);
+    write_char(13);
+  }
 
   // The column the next byte goes to: the cursor column (1 to W+1) on the display,
   // the redirected column on standard output. Read where the writer counts it,

@@ -43,6 +43,11 @@ class TextScreen {
     writer_->write_text(text);
   }
   void new_line() { write_char(13); }
+  // A text of bytes 32 and above only, then a new line.
+  void write_line(std::string_view text) {
+    used_ = true;
+    writer_->write_line(text);
+  }
 
   // The cursor column (1 to W+1), or the redirected column while output is redirected.
   int current_column() const { return writer_->column(); }
