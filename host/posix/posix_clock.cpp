@@ -2,9 +2,6 @@
 
 namespace pellix::posix {
 
-// What tzset() left for the zone in force; any other zone changes one of these.
-PosixClock::Zone PosixClock::zone_now() { return {tzname[0], tzname[1], timezone, daylight}; }
-
 host::Date PosixClock::today() {
   const std::time_t now = std::time(nullptr);
   // A clock that cannot be read leaves the platform's first date.

@@ -21,7 +21,8 @@ class PosixClock final : public host::Clock {
     int daylight = 0;
     bool operator==(const Zone&) const = default;
   };
-  static Zone zone_now();
+  // What tzset() left for the zone in force; any other zone changes one of these.
+  static Zone zone_now() { return {tzname[0], tzname[1], timezone, daylight}; }
 
   bool converted_ = false;
   std::time_t second_ = 0;
