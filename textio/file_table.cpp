@@ -264,7 +264,7 @@ bool FileTable::top_up(FileRecord& file) {
   return got > 0;
 }
 
-int FileTable::end_of_file(int number) {
+int FileTable::end_of_file_asked(int number) {
   if (number == host::kStandardInput) {
     const auto info = files_.device_info(host::kStandardInput);
     const bool console = info.ok() && (info.value & host::device_bit::character_device) &&

@@ -30,8 +30,20 @@ class FileTable {
   int lowest_free_number() const;
   // `record_length` -1 gives the 512-byte buffer; a positive one sets the buffer size.
   void open(std::string_view name, int number, int record_length, FileMode mode);
-  // -1 when no more data can be read from the file, 0 otherwise.
-  int end_of_file(int number);
+  // -1 when no more data can be read from the file, 0 otherwise. Inline for a
+  // disk file open for reading whose buffer holds its next byte, as the rotation
+  // pass asks before every record.
+  int end_of_file(int number) {
+    if (number >= kFirstFileNumber && number <= kLastFileNumber) {
+      const FileRecord* file = records_[number].get();
+      if (file != nullptr && file->mode == FileMode::reading && file->more_data &&
+          !file->character_device && file->buffer_position < file->buffered_count &&
+          file->buffer[file->buffer_position] != kEndOfFileMark) {
+        return 0;
+      }
+    }
+    return end_of_file_asked(number);
+  }
   // Closes each number in turn, passing over numbers not open; an empty list
   // closes every open file.
   void close(std::span<const int> numbers);
@@ -104,6 +116,7 @@ class FileTable {
   void write_out(int number);
 
  private:
+  int end_of_file_asked(int number);
   bool refill(FileRecord& file);
   uint16_t read_into(FileRecord& file, uint16_t offset);
   void write_out(FileRecord& file);
