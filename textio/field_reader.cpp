@@ -259,10 +259,40 @@ PlainLine::Kind field_end(std::string_view bytes, std::size_t at, std::size_t fo
   return bytes[at + 1] == kLineFeed ? PlainLine::whole : PlainLine::not_plain;
 }
 
+// The usual plain line, within the first 64 bytes of `bytes`, which holds 64 at
+// least: the special bytes of all 64 in one mask, the first `count` of them
+// taken in turn and judged together, with no branch on where they stand.
+// not_plain where they are not the fields' ends, for the full scan to judge.
+PlainLine scan_short_line(std::string_view bytes, std::size_t count, std::size_t* ends) {
+  constexpr std::size_t kLooked = 64;
+  uint64_t specials = 0;
+  for (std::size_t at = 0; at < kLooked; at += 16) {
+    specials |= uint64_t{special_bytes(bytes.data() + at)} << at;
+  }
+  bool plain = true;
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    ends[i] = static_cast<std::size_t>(std::countr_zero(specials));  // 64 when none is left
+    specials &= specials - 1;
+    plain &= ends[i] < kLooked && bytes[ends[i] % kLooked] == kComma;
+  }
+  const auto last = static_cast<std::size_t>(std::countr_zero(specials));
+  ends[count - 1] = last;
+  plain &= last + 1 < kLooked && bytes[last % kLooked] == kCarriageReturn &&
+           bytes[(last + 1) % kLooked] == kLineFeed;
+  if (!plain) return {};
+  return {PlainLine::whole, last + 2};
+}
+
 // The plain line of `count` fields that `bytes` starts with, the ends of its
 // fields into `ends`: 16 bytes at a time, every special byte of them in turn,
 // and the last few bytes one by one.
 PlainLine scan_plain_line(std::string_view bytes, std::size_t count, std::size_t* ends) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (bytes.size() >= 64) {
+      const PlainLine line = scan_short_line(bytes, count, ends);
+      if (line.kind == PlainLine::whole) return line;
+    }
+  }
   std::size_t found = 0;
   auto at_special = [&](std::size_t at) {
     const PlainLine::Kind kind = field_end(bytes, at, found, count);
