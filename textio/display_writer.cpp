@@ -91,20 +91,18 @@ bool DisplayWriter::store_run(std::string_view run) {
       wrapped = true;
     }
     const size_t n = std::min(run.size(), static_cast<size_t>(d.width - d.column + 1));
-    host::Cell* cell = d.memory.row(d.row) + (d.column - 1);
-    const uint8_t attr = d.attr;
-    for (size_t i = 0; i < n; ++i) cell[i] = host::Cell{static_cast<uint8_t>(run[i]), attr};
+    d.memory.store_text(d.row, d.column, run.data(), n, d.attr);
     d.column += static_cast<int>(n);
     run.remove_prefix(n);
   }
   return wrapped;
 }
 
-void DisplayWriter::write_line(std::string_view text) {
+void DisplayWriter::write_line(std::string_view line) {
   ScreenDisplay& d = display_;
   d.first_operation();
   d.hide_cursor();
-  store_run(text);
+  store_run(line.substr(0, line.size() - 2));
   display_char(13);
   d.video.touched();
 }

@@ -18,7 +18,7 @@ class DisplayWriter final : public ScreenWriter {
 
   void write_text(std::string_view text) override;
   void write_char(uint8_t c) override;
-  void write_line(std::string_view text) override;
+  void write_line(std::string_view line) override;
 
  private:
   // Out of line, so that the plain path of write_text keeps its few registers.

@@ -30,9 +30,10 @@ constexpr std::string_view kSpaces = "              ";  // one print zone
 // number of them, so that the few bytes of a field cost no call; nothing is read
 // or written outside the n bytes.
 void copy_bytes(char* to, const char* from, size_t n) {
-  if (n >= 8) {
-    size_t at = 0;
-    for (; at + 8 < n; at += 8) std::memcpy(to + at, from + at, 8);
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
     std::memcpy(to + n - 8, from + n - 8, 8);
   } else if (n >= 4) {
     std::memcpy(to, from, 4);
@@ -70,8 +71,8 @@ void LineWriter::write_plain_line(std::span<const std::string_view> items) {
 bool LineWriter::form_plain_line(std::span<const std::string_view> items) {
   const int w = screen_.line_width();
   int p = screen_.position();
-  // A row never holds more; a print zone's spaces are stored whole.
-  std::array<char, kNoLineLimit + 1 + kPrintZone> line;
+  // A row never holds more, with its CR LF; a print zone's spaces are stored whole.
+  std::array<char, kNoLineLimit + 2 + kPrintZone> line;
   size_t size = 0;
   for (size_t i = 0; i < items.size(); ++i) {
     const std::string_view item = items[i];
@@ -86,6 +87,8 @@ bool LineWriter::form_plain_line(std::span<const std::string_view> items) {
     size += static_cast<size_t>(k);
     p += k;
   }
+  line[size++] = '\r';
+  line[size++] = '\n';
   screen_.write_line(std::string_view(line.data(), size));
   return true;
 }

@@ -34,9 +34,8 @@ void RedirectedWriter::write_text(std::string_view bytes) {
   column_ = column;
 }
 
-void RedirectedWriter::write_line(std::string_view text) {
-  console_.write_stdout(text.data(), text.size());
-  console_.write_stdout("\r\n", 2);
+void RedirectedWriter::write_line(std::string_view line) {
+  console_.write_stdout(line.data(), line.size());
   column_ = 1;
 }
 

@@ -16,7 +16,7 @@ class RedirectedWriter final : public ScreenWriter {
 
   void write_text(std::string_view bytes) override;
   void write_char(uint8_t c) override;
-  void write_line(std::string_view text) override;
+  void write_line(std::string_view line) override;
 
  private:
   host::Console& console_;

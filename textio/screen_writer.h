@@ -13,10 +13,11 @@ class ScreenWriter {
   // A text of one byte or more, each byte as write_char would take it.
   virtual void write_text(std::string_view text) = 0;
   virtual void write_char(uint8_t c) = 0;
-  // A text of bytes 32 and above only, then the line end (byte 13): as write_text
-  // and write_char would take them, in one call.
-  virtual void write_line(std::string_view text) {
-    if (!text.empty()) write_text(text);
+  // A text of bytes 32 and above only, then the line end (byte 13), given as the
+  // text followed by CR LF, which is what the line end is on standard output: as
+  // write_text and write_char would take them, in one call.
+  virtual void write_line(std::string_view line) {
+    if (line.size() > 2) write_text(line.substr(0, line.size() - 2));
     write_char(13);
   }
 

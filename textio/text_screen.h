@@ -43,10 +43,11 @@ class TextScreen {
     writer_->write_text(text);
   }
   void new_line() { write_char(13); }
-  // A text of bytes 32 and above only, then a new line.
-  void write_line(std::string_view text) {
+  // A text of bytes 32 and above only, then a new line, given as the text
+  // followed by CR LF.
+  void write_line(std::string_view line) {
     used_ = true;
-    writer_->write_line(text);
+    writer_->write_line(line);
   }
 
   // The cursor column (1 to W+1), or the redirected column while output is redirected.
