@@ -43,14 +43,25 @@ class Console {
   virtual Key read_key(bool wait) = 0;
   // Forgets the keys typed ahead.
   virtual void discard_typeahead() = 0;
-  // False where no key can ever be typed (standard input is no console), so that
-  // the run's steps, millions a second, need not ask read_key.
-  bool keys_possible() const { return keys_possible_; }
+  // Whether a look for keys that does not wait should ask read_key now: never
+  // where no key can ever be typed (standard input is no console), and where the
+  // console asks its terminal only now and then, on every so many looks: the
+  // run's steps look millions of times a second.
+  bool look_for_keys() {
+    if (--looks_until_asked_ >= 0) return false;
+    looks_until_asked_ = keys_possible_ ? looks_between_asks_ : kNeverAsked;
+    return keys_possible_;
+  }
   // One byte to the standard printer; false when it could not be written.
   virtual bool print(uint8_t byte) = 0;
 
  protected:
+  // Where no key can come, the count of looks is as good as endless: one
+  // decrement a look.
+  static constexpr int kNeverAsked = INT32_MAX;
   bool keys_possible_ = true;
+  int looks_between_asks_ = 0;  // looks that pass without asking after each that asks
+  int looks_until_asked_ = 0;
 };
 
 }  // namespace pellix::host

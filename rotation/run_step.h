@@ -66,7 +66,7 @@ void look_at_keys(RunContext& run);
 
 inline void step(RunContext& run, uint16_t where) {
   run.trap.place = where;
-  if (run.machine.console.keys_possible()) look_at_keys(run);
+  if (run.machine.console.look_for_keys()) look_at_keys(run);
   if (run.machine.process.stop_possible()) stop_if_requested(run);
 }
 

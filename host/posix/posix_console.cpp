@@ -86,6 +86,7 @@ PosixConsole::PosixConsole(PosixVideo& video, int stdin_fd, int stdout_fd, int s
       buffer_(std::make_unique<char[]>(kStdoutBuffer)),
       stops_seen_(stop_requests()) {
   keys_possible_ = stdin_console_;
+  looks_between_asks_ = kLooksPerClockRead - 1;
 }
 
 PosixConsole::~PosixConsole() {
@@ -167,13 +168,11 @@ Key PosixConsole::read_key(bool wait) {
 
 // The run looks at the keys before each of its steps, which on a large schedule is
 // millions of times a second: the terminal is asked at most every few
-// milliseconds, which no typist can tell from at once.
+// milliseconds, which no typist can tell from at once. Even the clock is read
+// only on every few hundred looks (look_for_keys counts them): at millions of
+// steps a second that is still far more often than keys can come.
 bool PosixConsole::look_due() {
   if (look_every_ms_ == 0) return true;
-  // Even the clock is read only every few looks: at millions of steps a second
-  // that is still far more often than keys can come.
-  if (--looks_until_clock_ > 0) return false;
-  looks_until_clock_ = kLooksPerClockRead;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   const int64_t ms = int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;

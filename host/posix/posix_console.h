@@ -34,10 +34,14 @@ class PosixConsole final : public host::Console {
   void discard_typeahead() override;
   bool print(uint8_t byte) override;
   // How often a look for keys that does not wait asks the terminal; 0: every time.
-  void set_key_look_interval_ms(int ms) { look_every_ms_ = ms; }
+  void set_key_look_interval_ms(int ms) {
+    look_every_ms_ = ms;
+    looks_between_asks_ = ms == 0 ? 0 : kLooksPerClockRead - 1;
+    looks_until_asked_ = 0;
+  }
   // The next look asks the terminal, as after a command, when keys may be waiting.
   void look_soon() {
-    looks_until_clock_ = 0;
+    looks_until_asked_ = 0;
     last_look_ms_ = INT64_MIN / 2;
   }
 
@@ -63,8 +67,7 @@ class PosixConsole final : public host::Console {
   std::unique_ptr<char[]> buffer_;
   size_t buffered_ = 0;
   bool failed_ = false;  // a write-out failed since the last write_stdout
-  static constexpr int kLooksPerClockRead = 8;
-  int looks_until_clock_ = 0;
+  static constexpr int kLooksPerClockRead = 256;
   int64_t look_every_ms_ = 5;
   int64_t last_look_ms_ = INT64_MIN / 2;
   std::string typed_;    // bytes read from standard input, not yet handed out as keys
