@@ -3,6 +3,7 @@
 // teletype. Rows are reached through a row table so that scrolling a region moves
 // row pointers instead of cells; a mirror of the display learns of such scrolls
 // from the scroll note, so it can replay them cheaply.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,9 @@ class DisplayMemory {
   const Cell& at(int r, int c) const { return row_table_[r - 1][c - 1]; }
 
   void fill_row(int r, Cell blank);
+  // The `n` characters from `chars` into row r from column c, in attribute
+  // `attr`; they stay within the row (c + n - 1 is at most W).
+  void store_text(int r, int c, const char* chars, size_t n, uint8_t attr);
   // Rows top+1 to bottom move up by one; the bottom row is filled with `blank`.
   void scroll_up(int top, int bottom, Cell blank);
 

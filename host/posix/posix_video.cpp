@@ -87,6 +87,10 @@ void PosixVideo::teletype(const char* bytes, size_t count) {
 
 void PosixVideo::touched() {
   if (!terminal_) return;
+  // The clock is read on every few touches only: the record echo touches the
+  // display millions of times a second, and a frame a few lines late is not seen.
+  if (--touches_until_clock_ > 0) return;
+  touches_until_clock_ = kTouchesPerClockRead;
   if (coarse_now_ns() - last_flush_ns_ >= kFrameInterval) flush();
 }
 

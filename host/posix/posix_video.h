@@ -72,6 +72,8 @@ class PosixVideo final : public host::Video {
   std::string pending_;  // bytes to send with the next frame (the bell)
   std::string bytes_;
   int64_t last_flush_ns_ = 0;
+  static constexpr int kTouchesPerClockRead = 16;
+  int touches_until_clock_ = 0;
 };
 
 }  // namespace pellix::posix
