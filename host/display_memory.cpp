@@ -21,14 +21,20 @@ void DisplayMemory::reset(int columns, int rows) {
   row_table_.resize(rows);
   for (int r = 0; r < rows; ++r) row_table_[r] = cells_.data() + static_cast<size_t>(r) * columns;
   note_ = ScrollNote{0, 0, 0, true};  // everything may have changed
+  held_ = 0;
+  held_next_ = 0;
+  held_text_.assign(static_cast<size_t>(rows) * kHeldWidth, ' ');
+  held_length_.assign(rows, 0);
+  blank_row_ = 0;
 }
 
-void DisplayMemory::fill_row(int r, Cell blank) {
-  // Every scroll blanks a row: four cells are stored at a time.
+void DisplayMemory::fill_row(int r, Cell blank) { fill_cells(row(r), blank); }
+
+void DisplayMemory::fill_cells(Cell* cells, Cell blank) const {
+  // Every scroll blanks a row: eight cells a store, or four.
   static_assert(sizeof(Cell) == 2 && offsetof(Cell, attr) == 1);
-  Cell* const cells = row(r);
 #if defined(__SSE2__)
-  // Eight cells a store, the last store overlapping the one before it.
+  // The last store overlaps the one before it.
   if (columns_ >= 8) {
     const __m128i eight = _mm_set1_epi16(static_cast<short>(blank.ch | blank.attr << 8));
     for (int c = 0; c + 8 < columns_; c += 8) {
@@ -46,12 +52,15 @@ void DisplayMemory::fill_row(int r, Cell blank) {
 }
 
 void DisplayMemory::store_text(int r, int c, const char* chars, size_t n, uint8_t attr) {
-  Cell* cells = row(r) + (c - 1);
+  store_cells(row(r) + (c - 1), chars, n, attr);
+}
+
+void DisplayMemory::store_cells(Cell* cells, const char* chars, size_t n, uint8_t attr) const {
   size_t i = 0;
 #if defined(__SSE2__)
   // Sixteen characters at a time, each byte paired with the attribute byte: the
-  // cells of a line of the record echo in a few stores.
-  // The last sixteen overlap the ones before them where n is no multiple of 16.
+  // cells of a line of the record echo in a few stores. The last sixteen overlap
+  // the ones before them where n is no multiple of 16.
   const __m128i attrs = _mm_set1_epi8(static_cast<char>(attr));
   auto store16 = [&](size_t at) {
     const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
@@ -67,7 +76,19 @@ void DisplayMemory::store_text(int r, int c, const char* chars, size_t n, uint8_
   for (; i < n; ++i) cells[i] = Cell{static_cast<uint8_t>(chars[i]), attr};
 }
 
+void DisplayMemory::note_scroll(int top, int bottom) {
+  if (note_.mixed) return;
+  if (note_.count == 0) {
+    note_ = ScrollNote{top, bottom, 1, false};
+  } else if (note_.top == top && note_.bottom == bottom) {
+    ++note_.count;
+  } else {
+    note_.mixed = true;
+  }
+}
+
 void DisplayMemory::scroll_up(int top, int bottom, Cell blank) {
+  reach_cells();
   if (bottom > top) {
     // The row table turns by one: the top row's cells become the bottom row's.
     Cell* const top_row = row_table_[top - 1];
@@ -75,16 +96,50 @@ void DisplayMemory::scroll_up(int top, int bottom, Cell blank) {
               row_table_.begin() + (top - 1));
     row_table_[bottom - 1] = top_row;
   }
-  fill_row(bottom, blank);
-  if (!note_.mixed) {
-    if (note_.count == 0) {
-      note_ = ScrollNote{top, bottom, 1, false};
-    } else if (note_.top == top && note_.bottom == bottom) {
-      ++note_.count;
-    } else {
-      note_.mixed = true;
-    }
+  fill_cells(row_table_[bottom - 1], blank);
+  note_scroll(top, bottom);
+  blank_row_ = bottom;
+  blank_ = blank;
+}
+
+void DisplayMemory::scroll_in_line(int top, int bottom, std::string_view text, uint8_t attr,
+                                   Cell blank) {
+  const bool holds = blank_row_ == bottom && blank_ == blank && top < bottom &&
+                     text.size() <= static_cast<size_t>(columns_) && text.size() <= kHeldWidth &&
+                     (held_ == 0 || (held_top_ == top && held_bottom_ == bottom && held_attr_ == attr));
+  if (!holds) {
+    store_text(bottom, 1, text.data(), text.size(), attr);
+    scroll_up(top, bottom, blank);
+    return;
   }
+  held_top_ = top;
+  held_bottom_ = bottom;
+  held_attr_ = attr;
+  std::memcpy(held_text_.data() + held_next_ * kHeldWidth, text.data(), text.size());
+  held_length_[held_next_] = static_cast<uint16_t>(text.size());
+  held_next_ = held_next_ + 1 == held_length_.size() ? 0 : held_next_ + 1;
+  ++held_;
+  note_scroll(top, bottom);
+}
+
+// What the held lines leave, each stored on a blank bottom row and scrolled up by
+// one: the region's rows up by as many (the row table turned), the lines the
+// region still shows on the rows above its bottom, and the bottom row blank.
+void DisplayMemory::store_held() const {
+  const long count = held_;
+  held_ = 0;
+  const int height = held_bottom_ - held_top_ + 1;
+  const auto first = row_table_.begin() + (held_top_ - 1);
+  std::rotate(first, first + count % height, first + height);
+  const long shown = std::min<long>(count, height - 1);
+  size_t slot = held_next_;
+  for (long j = 1; j <= shown; ++j) {
+    slot = (slot == 0 ? held_length_.size() : slot) - 1;
+    Cell* const cells = row_table_[held_bottom_ - j - 1];
+    fill_cells(cells, blank_);
+    store_cells(cells, held_text_.data() + slot * kHeldWidth, held_length_[slot], held_attr_);
+  }
+  fill_cells(row_table_[held_bottom_ - 1], blank_);
 }
 
 ScrollNote DisplayMemory::take_scroll_note() {
@@ -94,6 +149,7 @@ ScrollNote DisplayMemory::take_scroll_note() {
 }
 
 void DisplayMemory::copy_cells(std::vector<Cell>& out) const {
+  settle();
   out.resize(static_cast<size_t>(columns_) * rows_);
   for (int r = 0; r < rows_; ++r)
     std::copy_n(row_table_[r], columns_, out.begin() + static_cast<std::ptrdiff_t>(r) * columns_);

@@ -118,12 +118,12 @@ class Process {
   // What asked the program to stop, as the host names it ("SIGTERM"); empty
   // while nothing has.
   virtual std::string stop_cause() = 0;
-  // False where the host can tell from its own flag that no request has come, so
-  // that the run's steps, millions a second, need not ask stop_requested.
-  bool stop_possible() const { return stop_flag_ == nullptr || *stop_flag_ != 0; }
+  // A flag the host sets when a request comes, so that the run's steps, millions a
+  // second, look at it and ask stop_requested only once it is set; null where
+  // every look must ask.
+  const volatile std::sig_atomic_t* stop_flag() const { return stop_flag_; }
 
  protected:
-  // Set by the host when a request comes; null makes every look ask stop_requested.
   const volatile std::sig_atomic_t* stop_flag_ = nullptr;
 };
 

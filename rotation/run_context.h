@@ -28,7 +28,9 @@ struct RunContext {
         file_target(files),
         reader(files),
         hooks(m.process),
-        commands(m.process, hooks, screen) {}
+        commands(m.process, hooks, screen),
+        console(m.console),
+        stop_flag(m.process.stop_flag()) {}
 
   host::Machine& machine;
   const Paths paths;
@@ -42,6 +44,10 @@ struct RunContext {
   CommandRunner commands;
   RunState state;
   DateTextMatch is_date_text;
+  // For the steps, six a record: the console that counts the looks for keys, and
+  // the host's flag for a stop request (null: every step asks the host).
+  host::Console& console;
+  const volatile std::sig_atomic_t* const stop_flag;
   TrapState trap;
 };
 

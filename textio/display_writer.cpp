@@ -102,7 +102,18 @@ void DisplayWriter::write_line(std::string_view line) {
   ScreenDisplay& d = display_;
   d.first_operation();
   d.hide_cursor();
-  store_run(line.substr(0, line.size() - 2));
+  const std::string_view text = line.substr(0, line.size() - 2);
+  // From the start of the window's bottom row, the line and its new line are one
+  // scroll of the window with the line coming in: the display memory may hold
+  // it back, as the echo's lines scroll by faster than any frame shows them.
+  if (d.column == 1 && d.row == d.bottom && d.top < d.bottom &&
+      text.size() <= static_cast<size_t>(d.width)) {
+    d.memory.scroll_in_line(d.top, d.bottom, text, d.attr, host::Cell{kBlank, d.attr});
+    d.sync_cursor();
+    d.video.touched();
+    return;
+  }
+  store_run(text);
   display_char(13);
   d.video.touched();
 }

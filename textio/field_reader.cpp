@@ -321,6 +321,9 @@ PlainLine scan_plain_line(std::string_view bytes, std::size_t count, std::size_t
 
 // The bytes from `first` to `last`, less leading and trailing spaces.
 std::string_view without_spaces(const char* first, const char* last) {
+  if (first == last || (*first != kSpace && last[-1] != kSpace)) {
+    return {first, static_cast<std::size_t>(last - first)};
+  }
   while (first != last && *first == kSpace) ++first;
   while (last != first && last[-1] == kSpace) --last;
   return {first, static_cast<std::size_t>(last - first)};

@@ -65,10 +65,6 @@ int FileTable::lowest_free_number() const {
   return candidate;
 }
 
-FileRecord* FileTable::find(int number) {
-  return valid_number(number) ? records_[number].get() : nullptr;
-}
-
 bool FileTable::any_open() const {
   for (const auto& record : records_) {
     if (record) return true;

@@ -34,9 +34,8 @@ class FileTable {
   // disk file open for reading whose buffer holds its next byte, as the rotation
   // pass asks before every record.
   int end_of_file(int number) {
-    if (number >= kFirstFileNumber && number <= kLastFileNumber) {
-      const FileRecord* file = records_[number].get();
-      if (file != nullptr && file->mode == FileMode::reading && file->more_data &&
+    if (const FileRecord* file = find(number)) {
+      if (file->mode == FileMode::reading && file->more_data &&
           !file->character_device && file->buffer_position < file->buffered_count &&
           file->buffer[file->buffer_position] != kEndOfFileMark) {
         return 0;
@@ -58,7 +57,10 @@ class FileTable {
   void set_stop_check(std::function<void()> check) { stop_check_ = std::move(check); }
 
   // The open file under `number`, or null.
-  FileRecord* find(int number);
+  FileRecord* find(int number) {
+    return number >= kFirstFileNumber && number <= kLastFileNumber ? records_[number].get()
+                                                                   : nullptr;
+  }
 
   // Reading, for the field reader: a byte 0 to 255, or kEndOfData.
   int next_character(FileRecord& file) {

@@ -20,7 +20,7 @@ bool starts_next_line(int w, int p, int n) { return !fits(w, p, n) && p > 0; }
 // or -1 where that zone and the one after it would not fit, and the comma ends
 // the line instead.
 int spaces_to_next_zone(int w, int p) {
-  const int k = kPrintZone - p % kPrintZone;
+  const int k = kPrintZone - static_cast<unsigned>(p) % kPrintZone;
   return fits(w, p, k + kPrintZone) ? k : -1;
 }
 
