@@ -119,12 +119,13 @@ class Process {
   // while nothing has.
   virtual std::string stop_cause() = 0;
   // A flag the host sets when a request comes, so that the run's steps, millions a
-  // second, look at it and ask stop_requested only once it is set; null where
-  // every look must ask.
+  // second, look at it and ask stop_requested only once it is set. A host that
+  // keeps no such flag leaves one that is always set: every look asks.
   const volatile std::sig_atomic_t* stop_flag() const { return stop_flag_; }
 
  protected:
-  const volatile std::sig_atomic_t* stop_flag_ = nullptr;
+  static inline const volatile std::sig_atomic_t kAlwaysAsk = 1;
+  const volatile std::sig_atomic_t* stop_flag_ = &kAlwaysAsk;
 };
 
 }  // namespace pellix::host

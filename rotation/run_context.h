@@ -45,7 +45,7 @@ struct RunContext {
   RunState state;
   DateTextMatch is_date_text;
   // For the steps, six a record: the console that counts the looks for keys, and
-  // the host's flag for a stop request (null: every step asks the host).
+  // the host's flag for a stop request.
   host::Console& console;
   const volatile std::sig_atomic_t* const stop_flag;
   TrapState trap;

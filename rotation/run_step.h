@@ -67,7 +67,7 @@ void look_at_keys(RunContext& run);
 inline void step(RunContext& run, uint16_t where) {
   run.trap.place = where;
   if (run.console.look_for_keys()) look_at_keys(run);
-  if (run.stop_flag == nullptr || *run.stop_flag != 0) stop_if_requested(run);
+  if (*run.stop_flag != 0) stop_if_requested(run);
 }
 
 }  // namespace pellix

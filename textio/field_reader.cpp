@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -263,13 +264,15 @@ PlainLine::Kind field_end(std::string_view bytes, std::size_t at, std::size_t fo
 // least: the special bytes of all 64 in one mask, the first `count` of them
 // taken in turn and judged together, with no branch on where they stand.
 // not_plain where they are not the fields' ends, for the full scan to judge.
-PlainLine scan_short_line(std::string_view bytes, std::size_t count, std::size_t* ends) {
+template <std::size_t count>
+PlainLine scan_short_line(std::string_view bytes, std::size_t* ends) {
   constexpr std::size_t kLooked = 64;
   uint64_t specials = 0;
   for (std::size_t at = 0; at < kLooked; at += 16) {
     specials |= uint64_t{special_bytes(bytes.data() + at)} << at;
   }
   bool plain = true;
+#pragma GCC unroll 8
   for (std::size_t i = 0; i + 1 < count; ++i) {
     ends[i] = static_cast<std::size_t>(std::countr_zero(specials));  // 64 when none is left
     specials &= specials - 1;
@@ -287,12 +290,6 @@ PlainLine scan_short_line(std::string_view bytes, std::size_t count, std::size_t
 // fields into `ends`: 16 bytes at a time, every special byte of them in turn,
 // and the last few bytes one by one.
 PlainLine scan_plain_line(std::string_view bytes, std::size_t count, std::size_t* ends) {
-  if constexpr (std::endian::native == std::endian::little) {
-    if (bytes.size() >= 64) {
-      const PlainLine line = scan_short_line(bytes, count, ends);
-      if (line.kind == PlainLine::whole) return line;
-    }
-  }
   std::size_t found = 0;
   auto at_special = [&](std::size_t at) {
     const PlainLine::Kind kind = field_end(bytes, at, found, count);
@@ -331,31 +328,57 @@ std::string_view without_spaces(const char* first, const char* last) {
 
 }  // namespace
 
-bool FieldReader::read_plain_line(int number, std::span<std::string_view> fields) {
-  constexpr std::size_t kMostFields = 8;
-  FileRecord* file = files_.find(number);
-  if (file == nullptr || file->mode != FileMode::reading || fields.empty() ||
-      fields.size() > kMostFields) {
-    return false;
+namespace {
+
+// read_plain_line for `count` fields, so that its loops are unrolled.
+template <std::size_t count>
+bool read_plain_fields(FileTable& files, FileRecord& file, std::string_view* fields) {
+  std::array<std::size_t, count> ends;
+  std::string_view unread = files.unread(file);
+  PlainLine line;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (unread.size() >= 64) line = scan_short_line<count>(unread, ends.data());
   }
-  std::array<std::size_t, kMostFields> ends;
-  std::string_view unread = files_.unread(*file);
-  PlainLine line = scan_plain_line(unread, fields.size(), ends.data());
+  if (line.kind != PlainLine::whole) line = scan_plain_line(unread, count, ends.data());
   // A line that the buffer's end cuts short, plain as far as it goes, is read on
   // into the buffer behind what is left: the bytes that reading it field by field
   // would read next, and no more than the buffer holds.
-  if (line.kind == PlainLine::cut_short && files_.top_up(*file)) {
-    unread = files_.unread(*file);
-    line = scan_plain_line(unread, fields.size(), ends.data());
+  if (line.kind == PlainLine::cut_short && files.top_up(file)) {
+    unread = files.unread(file);
+    line = scan_plain_line(unread, count, ends.data());
   }
   if (line.kind != PlainLine::whole) return false;
-  files_.take(*file, line.length);
+  files.take(file, line.length);
   const char* start = unread.data();
-  for (std::size_t i = 0; i < fields.size(); ++i) {
+#pragma GCC unroll 8
+  for (std::size_t i = 0; i < count; ++i) {
     fields[i] = without_spaces(start, unread.data() + ends[i]);
     start = unread.data() + ends[i] + 1;
   }
   return true;
+}
+
+constexpr std::size_t kMostPlainFields = 8;
+using PlainFieldsReader = bool (*)(FileTable&, FileRecord&, std::string_view*);
+
+template <std::size_t... counts>
+constexpr std::array<PlainFieldsReader, sizeof...(counts)> plain_readers(
+    std::index_sequence<counts...>) {
+  return {&read_plain_fields<counts + 1>...};
+}
+
+// The reader for 1 to kMostPlainFields fields, by count less one.
+constexpr auto kPlainReaders = plain_readers(std::make_index_sequence<kMostPlainFields>());
+
+}  // namespace
+
+bool FieldReader::read_plain_line(int number, std::span<std::string_view> fields) {
+  FileRecord* file = files_.find(number);
+  if (file == nullptr || file->mode != FileMode::reading || fields.empty() ||
+      fields.size() > kMostPlainFields) {
+    return false;
+  }
+  return kPlainReaders[fields.size() - 1](files_, *file, fields.data());
 }
 
 void FieldReader::begin_reading(int number) {

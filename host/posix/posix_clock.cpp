@@ -7,6 +7,10 @@ host::Date PosixClock::today() {
   // A clock that cannot be read leaves the platform's first date.
   if (now == static_cast<std::time_t>(-1)) return {};
   if (converted_ && now == second_ && zone_now() == zone_) return date_;
+  return convert(now);
+}
+
+host::Date PosixClock::convert(std::time_t now) {
   std::tm local{};
   if (localtime_r(&now, &local) == nullptr) return {};
   converted_ = true;

@@ -22,6 +22,9 @@ class PosixClock final : public host::Clock {
     bool operator==(const Zone&) const = default;
   };
   // What tzset() left for the zone in force; any other zone changes one of these.
+  // The conversion itself, out of line, so that a read within the same second
+  // sets up no frame for it.
+  [[gnu::noinline]] host::Date convert(std::time_t now);
   static Zone zone_now() { return {tzname[0], tzname[1], timezone, daylight}; }
 
   bool converted_ = false;
