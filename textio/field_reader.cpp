@@ -333,19 +333,27 @@ namespace {
 // read_plain_line for `count` fields, so that its loops are unrolled.
 template <std::size_t count>
 bool read_plain_fields(FileTable& files, FileRecord& file, std::string_view* fields) {
+  constexpr std::size_t kShortLine = 64;
   std::array<std::size_t, count> ends;
   std::string_view unread = files.unread(file);
   PlainLine line;
   if constexpr (std::endian::native == std::endian::little) {
-    if (unread.size() >= 64) line = scan_short_line<count>(unread, ends.data());
+    // Where fewer bytes than a short line are left, the buffer is read on behind
+    // them first: the bytes that reading field by field would read next (a line
+    // cut short there is one it must read on for), and no more than it holds.
+    if (unread.size() < kShortLine && !unread.empty()) {
+      files.top_up(file);
+      unread = files.unread(file);  // moved to the buffer's start, whether more came or not
+    }
+    if (unread.size() >= kShortLine) line = scan_short_line<count>(unread, ends.data());
   }
   if (line.kind != PlainLine::whole) line = scan_plain_line(unread, count, ends.data());
   // A line that the buffer's end cuts short, plain as far as it goes, is read on
-  // into the buffer behind what is left: the bytes that reading it field by field
-  // would read next, and no more than the buffer holds.
-  if (line.kind == PlainLine::cut_short && files.top_up(file)) {
+  // into the buffer behind what is left, as above.
+  if (line.kind == PlainLine::cut_short) {
+    const bool more = files.top_up(file);
     unread = files.unread(file);
-    line = scan_plain_line(unread, count, ends.data());
+    if (more) line = scan_plain_line(unread, count, ends.data());
   }
   if (line.kind != PlainLine::whole) return false;
   files.take(file, line.length);

@@ -88,10 +88,10 @@ class FileTable {
   void take(FileRecord& file, size_t n) { file.buffer_position += static_cast<uint16_t>(n); }
   // Moves the unread bytes to the start of the buffer and reads behind them as
   // far as the buffer holds, for a reader that needs a line whole in the buffer:
-  // the read that reading on would make, only sooner and shorter. False, having
-  // read nothing, where there is no room or no more data (or the file is a
-  // character device), or where the read gave no byte; a failed read raises as
-  // at any read.
+  // the read that reading on would make, only sooner and shorter. The bytes may
+  // have moved whatever it gives, so unread() is to be asked again after it.
+  // False where there is no room or no more data (or the file is a character
+  // device), or where the read gave no byte; a failed read raises as at any read.
   bool top_up(FileRecord& file);
 
   // Writing, for the line writer's file target. begin_writing checks the number
