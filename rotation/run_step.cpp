@@ -27,10 +27,6 @@ void pause(RunContext& run) {
 
 }  // namespace
 
-bool entry_owed(const RunContext& run) {
-  return run.state.change_state == 1 && log_is_on(run.state.settings);
-}
-
 void look_at_keys(RunContext& run) {
   for (Key key; (key = run.machine.console.read_key(false)) != Key::none;) {
     switch (key) {

@@ -55,7 +55,9 @@ struct StopRequested {};
 inline void step(RunContext& run, uint16_t where);
 
 // A command has run whose entry line the log does not hold yet.
-bool entry_owed(const RunContext& run);
+inline bool entry_owed(const RunContext& run) {
+  return run.state.change_state == 1 && log_is_on(run.state.settings);
+}
 
 // The same look for a stop request alone, where the run waits inside a step.
 void stop_if_requested(RunContext& run);

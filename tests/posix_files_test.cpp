@@ -323,17 +323,19 @@ TEST_F(PosixFilesTest, DeviceFullIsAShortWrite) {
   files.close(full_device.value);
 }
 
-// At any moment UTC+14 is a day or two ahead of UTC-12.
+// At any moment UTC+14 is a day or two ahead of UTC-12. A clock takes the zone in
+// force when it first reads the date, as a run takes the zone it starts in.
 TEST(PosixClockTest, TodayFollowsTz) {
   const char* old = std::getenv("TZ");
   const std::string saved = old ? old : "";
-  posix::PosixClock clock;
   setenv("TZ", "<+14>-14", 1);
   tzset();
-  const host::Date east = clock.today();
+  posix::PosixClock east_clock;
+  const host::Date east = east_clock.today();
   setenv("TZ", "<-12>+12", 1);
   tzset();
-  const host::Date west = clock.today();
+  posix::PosixClock west_clock;
+  const host::Date west = west_clock.today();
   if (old) {
     setenv("TZ", saved.c_str(), 1);
   } else {

@@ -230,16 +230,19 @@ struct PlainLine {
 // The bytes that a plain line holds only where a field ends (a comma, the
 // carriage return and line feed) or nowhere (the rest below 32, the double
 // quote), among the 16 bytes from `at`: a bit each, the first byte's lowest.
+// With `below` kSpace + 1, the space is one of them too, for a scan that takes
+// only lines without spaces, whose fields need no trimming.
+template <uint8_t below = kSpace>
 uint32_t special_bytes(const char* at) {
 #if defined(__SSE2__)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(kSpace - 1)), bytes);
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(below - 1)), bytes);
   const __m128i comma = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kComma));
   const __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kQuote));
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(below, _mm_or_si128(comma, quote))));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(low, _mm_or_si128(comma, quote))));
 #else
   auto flags = [](uint64_t word) {
-    const uint64_t flagged = byte_scan::exactly_below(word, kSpace) |
+    const uint64_t flagged = byte_scan::exactly_below(word, below) |
                              byte_scan::exactly_equal(word, kComma) |
                              byte_scan::exactly_equal(word, kQuote);
     return static_cast<uint32_t>(((flagged >> 7) * 0x0102040810204080) >> 56);
@@ -261,15 +264,15 @@ PlainLine::Kind field_end(std::string_view bytes, std::size_t at, std::size_t fo
 }
 
 // The usual plain line, within the first 64 bytes of `bytes`, which holds 64 at
-// least: the special bytes of all 64 in one mask, the first `count` of them
-// taken in turn and judged together, with no branch on where they stand.
-// not_plain where they are not the fields' ends, for the full scan to judge.
+// least, and without a space: the special bytes of all 64 in one mask, the first
+// `count` of them taken in turn and judged together, with no branch on where they
+// stand. not_plain where they are not the fields' ends, for the full scan to judge.
 template <std::size_t count>
 PlainLine scan_short_line(std::string_view bytes, std::size_t* ends) {
   constexpr std::size_t kLooked = 64;
   uint64_t specials = 0;
   for (std::size_t at = 0; at < kLooked; at += 16) {
-    specials |= uint64_t{special_bytes(bytes.data() + at)} << at;
+    specials |= uint64_t{special_bytes<kSpace + 1>(bytes.data() + at)} << at;
   }
   bool plain = true;
 #pragma GCC unroll 8
@@ -347,7 +350,8 @@ bool read_plain_fields(FileTable& files, FileRecord& file, std::string_view* fie
     }
     if (unread.size() >= kShortLine) line = scan_short_line<count>(unread, ends.data());
   }
-  if (line.kind != PlainLine::whole) line = scan_plain_line(unread, count, ends.data());
+  const bool spaceless = line.kind == PlainLine::whole;
+  if (!spaceless) line = scan_plain_line(unread, count, ends.data());
   // A line that the buffer's end cuts short, plain as far as it goes, is read on
   // into the buffer behind what is left, as above.
   if (line.kind == PlainLine::cut_short) {
@@ -360,8 +364,10 @@ bool read_plain_fields(FileTable& files, FileRecord& file, std::string_view* fie
   const char* start = unread.data();
 #pragma GCC unroll 8
   for (std::size_t i = 0; i < count; ++i) {
-    fields[i] = without_spaces(start, unread.data() + ends[i]);
-    start = unread.data() + ends[i] + 1;
+    const char* end = unread.data() + ends[i];
+    fields[i] = spaceless ? std::string_view(start, static_cast<std::size_t>(end - start))
+                          : without_spaces(start, end);
+    start = end + 1;
   }
   return true;
 }

@@ -9,27 +9,25 @@ namespace pellix::posix {
 class PosixClock final : public host::Clock {
  public:
   // Reads the system clock at every call. The conversion to the local date is the
-  // costly part and gives the same date within one second of one zone, so it is
-  // redone only when the second or the zone that tzset() set has changed.
-  host::Date today() override;
+  // costly part, so the clock keeps the span of the local day it last converted
+  // (from its midnight to the next, as the zone has them, summer time included)
+  // and converts again only for a second outside it. The zone is the one in force
+  // at the first conversion, as the program found it in TZ.
+  host::Date today() override {
+    const std::time_t now = std::time(nullptr);
+    // A clock that cannot be read leaves the platform's first date.
+    if (now == static_cast<std::time_t>(-1)) return {};
+    if (now >= day_start_ && now < day_end_) return date_;
+    return convert(now);
+  }
 
  private:
-  struct Zone {
-    const char* standard_name = nullptr;
-    const char* daylight_name = nullptr;
-    long offset = 0;
-    int daylight = 0;
-    bool operator==(const Zone&) const = default;
-  };
-  // What tzset() left for the zone in force; any other zone changes one of these.
-  // The conversion itself, out of line, so that a read within the same second
-  // sets up no frame for it.
+  // The conversion, out of line: a read within the day sets up no frame for it.
   [[gnu::noinline]] host::Date convert(std::time_t now);
-  static Zone zone_now() { return {tzname[0], tzname[1], timezone, daylight}; }
 
-  bool converted_ = false;
-  std::time_t second_ = 0;
-  Zone zone_;
+  // No second lies in the span before the first conversion.
+  std::time_t day_start_ = 0;
+  std::time_t day_end_ = 0;
   host::Date date_;
 };
 
