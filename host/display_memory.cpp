@@ -23,7 +23,7 @@ void DisplayMemory::reset(int columns, int rows) {
   note_ = ScrollNote{0, 0, 0, true};  // everything may have changed
   held_ = 0;
   held_next_ = 0;
-  held_text_.assign(static_cast<size_t>(rows) * kHeldWidth, ' ');
+  held_text_.assign(static_cast<size_t>(rows) * columns, ' ');
   held_length_.assign(rows, 0);
   blank_row_ = 0;
 }
@@ -76,17 +76,6 @@ void DisplayMemory::store_cells(Cell* cells, const char* chars, size_t n, uint8_
   for (; i < n; ++i) cells[i] = Cell{static_cast<uint8_t>(chars[i]), attr};
 }
 
-void DisplayMemory::note_scroll(int top, int bottom) {
-  if (note_.mixed) return;
-  if (note_.count == 0) {
-    note_ = ScrollNote{top, bottom, 1, false};
-  } else if (note_.top == top && note_.bottom == bottom) {
-    ++note_.count;
-  } else {
-    note_.mixed = true;
-  }
-}
-
 void DisplayMemory::scroll_up(int top, int bottom, Cell blank) {
   reach_cells();
   if (bottom > top) {
@@ -102,10 +91,12 @@ void DisplayMemory::scroll_up(int top, int bottom, Cell blank) {
   blank_ = blank;
 }
 
-void DisplayMemory::scroll_in_line(int top, int bottom, std::string_view text, uint8_t attr,
-                                   Cell blank) {
+// A line that no hold under way takes: where the bottom row is known blank, it
+// starts a hold; otherwise it is stored at once.
+void DisplayMemory::scroll_in_first_line(int top, int bottom, std::string_view text, uint8_t attr,
+                                         Cell blank) {
   const bool holds = blank_row_ == bottom && blank_ == blank && top < bottom &&
-                     text.size() <= static_cast<size_t>(columns_) && text.size() <= kHeldWidth &&
+                     text.size() <= static_cast<size_t>(columns_) &&
                      (held_ == 0 || (held_top_ == top && held_bottom_ == bottom && held_attr_ == attr));
   if (!holds) {
     store_text(bottom, 1, text.data(), text.size(), attr);
@@ -115,10 +106,7 @@ void DisplayMemory::scroll_in_line(int top, int bottom, std::string_view text, u
   held_top_ = top;
   held_bottom_ = bottom;
   held_attr_ = attr;
-  std::memcpy(held_text_.data() + held_next_ * kHeldWidth, text.data(), text.size());
-  held_length_[held_next_] = static_cast<uint16_t>(text.size());
-  held_next_ = held_next_ + 1 == held_length_.size() ? 0 : held_next_ + 1;
-  ++held_;
+  hold(text);
   note_scroll(top, bottom);
 }
 
@@ -137,7 +125,7 @@ void DisplayMemory::store_held() const {
     slot = (slot == 0 ? held_length_.size() : slot) - 1;
     Cell* const cells = row_table_[held_bottom_ - j - 1];
     fill_cells(cells, blank_);
-    store_cells(cells, held_text_.data() + slot * kHeldWidth, held_length_[slot], held_attr_);
+    store_cells(cells, held_text_.data() + slot * columns_, held_length_[slot], held_attr_);
   }
   fill_cells(row_table_[held_bottom_ - 1], blank_);
 }

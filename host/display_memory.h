@@ -8,6 +8,7 @@
 // writes so far leave.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -57,7 +58,16 @@ class DisplayMemory {
   // Where the bottom row is all `blank` (a scroll of the same region left it so)
   // the line is held back, and of lines that scroll by faster than the cells are
   // looked at, only those the region still shows are ever stored.
-  void scroll_in_line(int top, int bottom, std::string_view text, uint8_t attr, Cell blank);
+  void scroll_in_line(int top, int bottom, std::string_view text, uint8_t attr, Cell blank) {
+    // Inline for the next line of a hold under way, as the echo gives them.
+    if (held_ != 0 && top == held_top_ && bottom == held_bottom_ && attr == held_attr_ &&
+        blank == blank_ && text.size() <= static_cast<size_t>(columns_)) {
+      hold(text);
+      note_scroll(top, bottom);
+      return;
+    }
+    scroll_in_first_line(top, bottom, text, attr, blank);
+  }
 
   ScrollNote take_scroll_note();
   // Every cell, row after row, into `out` (resized to W x R).
@@ -74,7 +84,23 @@ class DisplayMemory {
     if (held_ != 0) store_held();
   }
   void store_held() const;
-  void note_scroll(int top, int bottom);
+  void scroll_in_first_line(int top, int bottom, std::string_view text, uint8_t attr, Cell blank);
+  void hold(std::string_view text) {
+    std::memcpy(held_text_.data() + held_next_ * columns_, text.data(), text.size());
+    held_length_[held_next_] = static_cast<uint16_t>(text.size());
+    held_next_ = held_next_ + 1 == held_length_.size() ? 0 : held_next_ + 1;
+    ++held_;
+  }
+  void note_scroll(int top, int bottom) {
+    if (note_.mixed) return;
+    if (note_.count == 0) {
+      note_ = ScrollNote{top, bottom, 1, false};
+    } else if (note_.top == top && note_.bottom == bottom) {
+      ++note_.count;
+    } else {
+      note_.mixed = true;
+    }
+  }
   void fill_cells(Cell* cells, Cell blank) const;
   void store_cells(Cell* cells, const char* chars, size_t n, uint8_t attr) const;
 
@@ -88,9 +114,8 @@ class DisplayMemory {
   int blank_row_ = 0;
   Cell blank_;
   // Lines held back, for the region from held_top_ to held_bottom_: the last
-  // rows_ of them in a ring of rows of kHeldWidth characters, held_ of them in
-  // all since the cells were last reached.
-  static constexpr size_t kHeldWidth = 256;
+  // rows_ of them in a ring of rows of W characters, held_ of them in all since
+  // the cells were last reached.
   mutable long held_ = 0;
   int held_top_ = 0;
   int held_bottom_ = 0;

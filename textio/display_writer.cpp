@@ -102,7 +102,7 @@ void DisplayWriter::write_line(std::string_view line) {
   ScreenDisplay& d = display_;
   d.first_operation();
   d.hide_cursor();
-  const std::string_view text = line.substr(0, line.size() - 2);
+  const std::string_view text(line.data(), line.size() - 2);
   // From the start of the window's bottom row, the line and its new line are one
   // scroll of the window with the line coming in: the display memory may hold
   // it back, as the echo's lines scroll by faster than any frame shows them.
