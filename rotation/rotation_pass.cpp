@@ -17,11 +17,7 @@ namespace {
 // buffer, false for one read field by field.
 bool read_record(RunContext& run, int number) {
   RunState& state = run.state;
-  std::array<std::string_view, kRecordFields> plain;
-  if (run.paths == Paths::fast && run.reader.read_plain_line(number, plain)) {
-    state.fields = {plain[0], plain[1], plain[2], plain[3]};
-    return true;
-  }
+  if (run.paths == Paths::fast && run.reader.read_plain_line(number, state.fields)) return true;
   Record& r = state.record;
   run.reader.begin_reading(number);
   run.reader.read_text_field(r.copy_date);
@@ -29,22 +25,20 @@ bool read_record(RunContext& run, int number) {
   run.reader.read_text_field(r.source_name);
   run.reader.read_text_field(r.destination_name);
   run.reader.end_read_statement();
-  state.fields = view_of(r);
+  state.fields = {r.copy_date, r.delete_date, r.source_name, r.destination_name};
   return false;
 }
 
 void echo_record(RunContext& run, bool plain) {
-  const RecordView& r = run.state.fields;
+  const std::array<std::string_view, kRecordFields>& fields = run.state.fields;
   if (plain) {
-    const std::array<std::string_view, kRecordFields> items{r.copy_date, r.delete_date,
-                                                            r.source_name, r.destination_name};
-    run.writer.write_plain_line(items);
+    run.writer.write_plain_line(fields);
     return;
   }
-  run.writer.write(r.copy_date, Separator::comma);
-  run.writer.write(r.delete_date, Separator::comma);
-  run.writer.write(r.source_name, Separator::comma);
-  run.writer.write(r.destination_name, Separator::line_end);
+  run.writer.write(fields[0], Separator::comma);
+  run.writer.write(fields[1], Separator::comma);
+  run.writer.write(fields[2], Separator::comma);
+  run.writer.write(fields[3], Separator::line_end);
 }
 
 void run_command(RunContext& run, std::string command_line) {
@@ -69,12 +63,12 @@ void rotation_pass(RunContext& run) {
     step(run, place::echo_record);
     echo_record(run, plain);
     step(run, place::copy_command);
-    if (run.is_date_text(run.machine.clock, run.state.fields.copy_date)) {
-      run_command(run, copy_command_line(run.state.settings, run.state.fields));
+    if (run.is_date_text(run.machine.clock, run.state.fields[0])) {  // the copy date
+      run_command(run, copy_command_line(run.state.settings, run.state.fields_as_record()));
     }
     step(run, place::delete_command);
-    if (run.is_date_text(run.machine.clock, run.state.fields.delete_date)) {
-      run_command(run, delete_command_line(run.state.settings, run.state.fields));
+    if (run.is_date_text(run.machine.clock, run.state.fields[1])) {  // the delete date
+      run_command(run, delete_command_line(run.state.settings, run.state.fields_as_record()));
     }
     step(run, place::entry_line);
     if (entry_owed(run)) {
