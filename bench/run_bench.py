@@ -28,7 +28,6 @@ import argparse
 import datetime
 import fcntl
 import os
-import pty
 import shutil
 import statistics
 import struct
@@ -96,18 +95,22 @@ class Runner:
             return wall, self._rss(rss.name)
 
     def on_terminal(self, argv, cwd, env):
-        """On a fresh 80 x 25 pseudo-terminal whose output is read as it comes."""
+        """On a fresh 80 x 25 pseudo-terminal whose output is read as it comes.
+
+        The program is started as the redirected runs start theirs (the pseudo-terminal
+        as its three streams, in a session of its own), not from a fork of this
+        interpreter, which would cost some milliseconds the redirected runs do not pay.
+        """
         with tempfile.NamedTemporaryFile("r", suffix=".rss") as rss:
             wrapped = self._wrap(argv, rss.name)
-            start = time.perf_counter()
-            pid, master = pty.fork()
-            if pid == 0:  # the child, on the terminal
-                try:
-                    fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-                    os.chdir(cwd)
-                    os.execve(wrapped[0], wrapped, env)
-                finally:
-                    os._exit(127)
+            master, slave = os.openpty()
+            try:
+                fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+                start = time.perf_counter()
+                child = subprocess.Popen(wrapped, cwd=cwd, env=env, stdin=slave, stdout=slave,
+                                         stderr=slave, start_new_session=True)
+            finally:
+                os.close(slave)
             received = 0
             while True:
                 try:
@@ -117,10 +120,10 @@ class Runner:
                 if not chunk:
                     break
                 received += len(chunk)
-            _, status, _ = os.wait4(pid, 0)
+            status = child.wait()
             wall = time.perf_counter() - start
             os.close(master)
-            if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
+            if status != 0:
                 raise BenchError("%s on the terminal ended with status %r" % (argv[0], status))
             if received == 0:
                 raise BenchError("%s drew nothing on the terminal" % argv[0])
