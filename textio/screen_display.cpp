@@ -52,6 +52,7 @@ void ScreenDisplay::start() {
   started_ = true;
   if (replacement_columns_) {
     video.set_text_mode(*replacement_columns_);
+    synced_ = kUnknownCursor;
     row = 1;
     column = 1;
   }
@@ -70,10 +71,14 @@ void ScreenDisplay::show_cursor() {
   cursor_shown_ = true;
 }
 
-void ScreenDisplay::sync_cursor() { video.set_cursor({row, std::min(column, width)}); }
+void ScreenDisplay::set_display_cursor(host::CursorPos at) {
+  video.set_cursor(at);
+  synced_ = at;
+}
 
 void ScreenDisplay::adopt_cursor() {
   const host::CursorPos at = video.cursor();
+  synced_ = kUnknownCursor;
   row = std::clamp(at.row, 1, rows);
   column = std::clamp(at.column, 1, width);
 }

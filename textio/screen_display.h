@@ -36,10 +36,18 @@ class ScreenDisplay {
   void hide_cursor_again();
   // Shows the cursor at the cursor position, in the shape it had at start.
   void show_cursor();
-  void sync_cursor();
+  // The display's cursor to the cursor position. Only the screen moves the
+  // display's cursor while it holds the display, so a position it has set
+  // already is not set again: the record echo syncs once a line.
+  void sync_cursor() {
+    const host::CursorPos at{row, column < width ? column : width};
+    if (!(at == synced_)) set_display_cursor(at);
+  }
   // Where the display's cursor stands (a child program or the teletype moved it)
   // becomes the cursor.
   void adopt_cursor();
+  // The display goes to a child program, which may move its cursor anywhere.
+  void lend_display() { synced_ = kUnknownCursor; }
 
   void line_feed();
   void scroll_window();
@@ -63,7 +71,11 @@ class ScreenDisplay {
 
  private:
   void start();
+  void set_display_cursor(host::CursorPos at);
 
+  // No position on the display: the display's cursor is not known.
+  static constexpr host::CursorPos kUnknownCursor{0, 0};
+  host::CursorPos synced_ = kUnknownCursor;  // where the screen last set the display's cursor
   host::CursorShape start_shape_;
   int start_page_ = 0;
   std::optional<int> replacement_columns_;

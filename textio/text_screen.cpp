@@ -120,6 +120,7 @@ void TextScreen::hand_over() {
   used_ = true;
   display_.show_cursor();
   display_.video.flush();
+  display_.lend_display();
 }
 
 void TextScreen::take_back() {
