@@ -48,9 +48,22 @@ class Video {
   virtual void teletype(uint8_t byte) = 0;
 
   // The system has changed display memory; a mirror may show it when it is due.
-  virtual void touched() = 0;
+  // The record echo touches the display millions of times a second, so a touch is
+  // a count here, and the display looks after its touches once the count runs out.
+  void touched() {
+    if (--touches_until_look_ <= 0) look_after_touches();
+  }
   // Show everything now: before a child runs, before waiting for a key, at the end.
   virtual void flush() = 0;
+
+ protected:
+  // The touch that ran the count out; look_again_after() sets the next count
+  // (left alone, every touch comes here).
+  virtual void look_after_touches() = 0;
+  void look_again_after(int touches) { touches_until_look_ = touches; }
+
+ private:
+  int touches_until_look_ = 1;
 };
 
 }  // namespace pellix::host

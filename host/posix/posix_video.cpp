@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "host/teletype.h"
@@ -85,12 +86,14 @@ void PosixVideo::teletype(const char* bytes, size_t count) {
   touched();
 }
 
-void PosixVideo::touched() {
-  if (!terminal_) return;
-  // The clock is read on every few touches only: the record echo touches the
-  // display millions of times a second, and a frame a few lines late is not seen.
-  if (--touches_until_clock_ > 0) return;
-  touches_until_clock_ = kTouchesPerClockRead;
+void PosixVideo::look_after_touches() {
+  // With nothing behind the display no touch needs a look. On a terminal the
+  // clock is read on every few touches only: a frame a few lines late is not seen.
+  if (!terminal_) {
+    look_again_after(std::numeric_limits<int>::max());
+    return;
+  }
+  look_again_after(kTouchesPerClockRead);
   if (coarse_now_ns() - last_flush_ns_ >= kFrameInterval) flush();
 }
 

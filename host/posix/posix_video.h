@@ -40,7 +40,6 @@ class PosixVideo final : public host::Video {
   // A child's output chunk through the teletype, with one look at the frame clock
   // for the whole chunk.
   void teletype(const char* bytes, size_t count);
-  void touched() override;
   void flush() override;
 
   bool is_terminal() const { return terminal_; }
@@ -53,6 +52,7 @@ class PosixVideo final : public host::Video {
   void release();
 
  private:
+  void look_after_touches() override;
   void write_out(const std::string& bytes);
 
   int fd_;
@@ -73,7 +73,6 @@ class PosixVideo final : public host::Video {
   std::string bytes_;
   int64_t last_flush_ns_ = 0;
   static constexpr int kTouchesPerClockRead = 16;
-  int touches_until_clock_ = 0;
 };
 
 }  // namespace pellix::posix

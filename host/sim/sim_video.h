@@ -31,7 +31,6 @@ class SimVideo final : public host::Video {
   void set_border(uint8_t value) override { border_calls.push_back(value); }
   host::DisplayMemory& memory() override { return memory_; }
   void teletype(uint8_t byte) override;
-  void touched() override { ++touches; }
   void flush() override { ++flushes; }
 
   // Inspection.
@@ -46,10 +45,12 @@ class SimVideo final : public host::Video {
   std::vector<int> page_selects;
   int hides = 0;
   int flushes = 0;
-  int touches = 0;
+  int touches = 0;  // every touch of the display memory
   int bells = 0;
 
  private:
+  void look_after_touches() override { ++touches; }
+
   host::Adapter adapter_ = host::Adapter::vga;
   host::VideoMode mode_;
   int page_ = 0;
