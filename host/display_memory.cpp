@@ -22,9 +22,10 @@ void DisplayMemory::reset(int columns, int rows) {
   for (int r = 0; r < rows; ++r) row_table_[r] = cells_.data() + static_cast<size_t>(r) * columns;
   note_ = ScrollNote{0, 0, 0, true};  // everything may have changed
   held_ = 0;
-  held_next_ = 0;
-  held_text_.assign(static_cast<size_t>(rows) * columns, ' ');
-  held_length_.assign(rows, 0);
+  const size_t slots = std::bit_ceil(static_cast<size_t>(rows));
+  held_slot_mask_ = slots - 1;
+  held_text_.assign(slots * columns, ' ');
+  held_length_.assign(slots, 0);
   blank_row_ = 0;
 }
 
@@ -120,9 +121,8 @@ void DisplayMemory::store_held() const {
   const auto first = row_table_.begin() + (held_top_ - 1);
   std::rotate(first, first + count % height, first + height);
   const long shown = std::min<long>(count, height - 1);
-  size_t slot = held_next_;
   for (long j = 1; j <= shown; ++j) {
-    slot = (slot == 0 ? held_length_.size() : slot) - 1;
+    const size_t slot = static_cast<size_t>(count - j) & held_slot_mask_;
     Cell* const cells = row_table_[held_bottom_ - j - 1];
     fill_cells(cells, blank_);
     store_cells(cells, held_text_.data() + slot * columns_, held_length_[slot], held_attr_);
@@ -131,6 +131,7 @@ void DisplayMemory::store_held() const {
 }
 
 ScrollNote DisplayMemory::take_scroll_note() {
+  settle();
   ScrollNote n = note_;
   note_ = ScrollNote{};
   return n;

@@ -59,16 +59,24 @@ class DisplayMemory {
   // the line is held back, and of lines that scroll by faster than the cells are
   // looked at, only those the region still shows are ever stored.
   void scroll_in_line(int top, int bottom, std::string_view text, uint8_t attr, Cell blank) {
-    // Inline for the next line of a hold under way, as the echo gives them.
-    if (held_ != 0 && top == held_top_ && bottom == held_bottom_ && attr == held_attr_ &&
-        blank == blank_ && text.size() <= static_cast<size_t>(columns_)) {
-      hold(text);
-      note_scroll(top, bottom);
-      return;
+    if (!hold_next_line(top, bottom, text, attr, blank)) scroll_in_first_line(top, bottom, text, attr, blank);
+  }
+  // The next line of a hold under way, as scroll_in_line would take it; false, with
+  // nothing done, where no hold under way takes it. Inline and without a call, for
+  // the record echo gives its lines one after another.
+  bool hold_next_line(int top, int bottom, std::string_view text, uint8_t attr, Cell blank) {
+    if (held_ == 0 || top != held_top_ || bottom != held_bottom_ || attr != held_attr_ ||
+        !(blank == blank_) || text.size() > static_cast<size_t>(columns_)) {
+      return false;
     }
-    scroll_in_first_line(top, bottom, text, attr, blank);
+    hold(text);
+    // The hold's first line noted its region (or a mix); nothing takes the note
+    // while a hold is under way, so this line only adds its scroll.
+    if (!note_.mixed) ++note_.count;
+    return true;
   }
 
+  // What scrolled since the last look; the held lines are stored first.
   ScrollNote take_scroll_note();
   // Every cell, row after row, into `out` (resized to W x R).
   void copy_cells(std::vector<Cell>& out) const;
@@ -86,9 +94,18 @@ class DisplayMemory {
   void store_held() const;
   void scroll_in_first_line(int top, int bottom, std::string_view text, uint8_t attr, Cell blank);
   void hold(std::string_view text) {
-    std::memcpy(held_text_.data() + held_next_ * columns_, text.data(), text.size());
-    held_length_[held_next_] = static_cast<uint16_t>(text.size());
-    held_next_ = held_next_ + 1 == held_length_.size() ? 0 : held_next_ + 1;
+    const size_t slot = static_cast<size_t>(held_) & held_slot_mask_;
+    char* const to = held_text_.data() + slot * columns_;
+    if (text.size() >= 16) {
+      // Sixteen bytes a move, the last move overlapping the one before: a line of
+      // the echo is copied without a call. A row of held text is W bytes, and
+      // every move stays within the line's own bytes.
+      for (size_t i = 0; i + 16 < text.size(); i += 16) std::memcpy(to + i, text.data() + i, 16);
+      std::memcpy(to + text.size() - 16, text.data() + text.size() - 16, 16);
+    } else {
+      std::memcpy(to, text.data(), text.size());
+    }
+    held_length_[slot] = static_cast<uint16_t>(text.size());
     ++held_;
   }
   void note_scroll(int top, int bottom) {
@@ -113,14 +130,15 @@ class DisplayMemory {
   // The row known to be all `blank_` (0: none).
   int blank_row_ = 0;
   Cell blank_;
-  // Lines held back, for the region from held_top_ to held_bottom_: the last
-  // rows_ of them in a ring of rows of W characters, held_ of them in all since
-  // the cells were last reached.
+  // Lines held back, for the region from held_top_ to held_bottom_, held_ of them
+  // in all since the cells were last reached: the last of them in a ring of rows
+  // of W characters, at least rows_ rows and a power of two, the k-th line of the
+  // hold (from 0) in slot k & held_slot_mask_.
   mutable long held_ = 0;
   int held_top_ = 0;
   int held_bottom_ = 0;
   uint8_t held_attr_ = 0;
-  size_t held_next_ = 0;
+  size_t held_slot_mask_ = 0;
   std::vector<char> held_text_;
   std::vector<uint16_t> held_length_;
 };

@@ -78,6 +78,15 @@ TEST(DisplayMemoryHeldLines, EveryWayToTheCellsStoresThemFirst) {
   Pair p;
   p.both_scroll(5, 24, blank);
   for (int n = 1; n <= 30; ++n) p.line(5, 24, text_of(n), 0x07, blank);
+  // A frame's look at the scroll note and the cells, then lines again.
+  p.expect_same("a frame in the middle of lines");
+  for (int n = 1; n <= 3; ++n) p.line(5, 24, text_of(n), 0x07, blank);
+  p.expect_same("a frame three lines later");
+  // A look at the scroll note alone, the cells not looked at.
+  for (int n = 1; n <= 4; ++n) p.line(5, 24, text_of(n), 0x07, blank);
+  EXPECT_EQ(p.held.take_scroll_note().count, p.stored.take_scroll_note().count);
+  for (int n = 1; n <= 5; ++n) p.line(5, 24, text_of(n), 0x07, blank);
+  p.expect_same("five lines after a look at the note alone");
   // A write through a row, a read of one cell, a scroll of another region, a
   // new attribute, a bottom row no longer blank: each in the middle of lines.
   p.held.at(10, 3) = Cell{'#', 0x07};

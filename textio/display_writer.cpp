@@ -100,9 +100,21 @@ bool DisplayWriter::store_run(std::string_view run) {
 
 void DisplayWriter::write_line(std::string_view line) {
   ScreenDisplay& d = display_;
+  const std::string_view text(line.data(), line.size() - 2);
+  // The echo's lines as they come, held by the display memory: no call but the
+  // display's look at its touches, now and then.
+  if (d.at_window_foot() && text.size() <= static_cast<size_t>(d.width) &&
+      d.memory.hold_next_line(d.top, d.bottom, text, d.attr, host::Cell{kBlank, d.attr})) {
+    d.video.touched();
+    return;
+  }
+  write_any_line(text);
+}
+
+void DisplayWriter::write_any_line(std::string_view text) {
+  ScreenDisplay& d = display_;
   d.first_operation();
   d.hide_cursor();
-  const std::string_view text(line.data(), line.size() - 2);
   // From the start of the window's bottom row, the line and its new line are one
   // scroll of the window with the line coming in: the display memory may hold
   // it back, as the echo's lines scroll by faster than any frame shows them.

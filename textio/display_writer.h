@@ -23,6 +23,8 @@ class DisplayWriter final : public ScreenWriter {
  private:
   // Out of line, so that the plain path of write_text keeps its few registers.
   [[gnu::noinline]] void display_char(uint8_t c);
+  // A line that is not the next one of a hold under way at the window's foot.
+  [[gnu::noinline]] void write_any_line(std::string_view text);
   void store(uint8_t c);
   bool store_run(std::string_view run);
 

@@ -43,6 +43,13 @@ class ScreenDisplay {
     const host::CursorPos at{row, column < width ? column : width};
     if (!(at == synced_)) set_display_cursor(at);
   }
+  // The cursor stands hidden at the start of the window's bottom row of a started
+  // display, and the display's cursor is there already: a line of the record echo
+  // and its new line change the window's cells and nothing else.
+  bool at_window_foot() const {
+    return started_ && !cursor_shown_ && column == 1 && row == bottom && top < bottom &&
+           synced_ == host::CursorPos{bottom, 1};
+  }
   // Where the display's cursor stands (a child program or the teletype moved it)
   // becomes the cursor.
   void adopt_cursor();
