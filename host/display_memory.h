@@ -96,17 +96,29 @@ class DisplayMemory {
   void hold(std::string_view text) {
     const size_t slot = static_cast<size_t>(held_) & held_slot_mask_;
     char* const to = held_text_.data() + slot * columns_;
-    if (text.size() >= 16) {
-      // Sixteen bytes a move, the last move overlapping the one before: a line of
-      // the echo is copied without a call. A row of held text is W bytes, and
-      // every move stays within the line's own bytes.
-      for (size_t i = 0; i + 16 < text.size(); i += 16) std::memcpy(to + i, text.data() + i, 16);
-      std::memcpy(to + text.size() - 16, text.data() + text.size() - 16, 16);
+    const char* const from = text.data();
+    const size_t n = text.size();
+    if (n >= 32) {
+      // Thirty-two bytes a step, the last step overlapping the one before: a line
+      // of the echo is copied without a call, and every move stays within the
+      // line's own bytes.
+      for (size_t i = 0; i + 32 < n; i += 32) copy_32(to + i, from + i);
+      copy_32(to + n - 32, from + n - 32);
+    } else if (n >= 16) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
     } else {
-      std::memcpy(to, text.data(), text.size());
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
     }
     held_length_[slot] = static_cast<uint16_t>(text.size());
     ++held_;
+  }
+  static void copy_32(char* to, const char* from) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + 16, from + 16, 16);
   }
   void note_scroll(int top, int bottom) {
     if (note_.mixed) return;
