@@ -105,16 +105,20 @@ class DisplayMemory {
       for (size_t i = 0; i + 32 < n; i += 32) copy_32(to + i, from + i);
       copy_32(to + n - 32, from + n - 32);
     } else if (n >= 16) {
-      std::memcpy(to, from, 16);
-      std::memcpy(to + n - 16, from + n - 16, 16);
+      copy_ends<16>(to, from, n);
     } else if (n >= 8) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
+      copy_ends<8>(to, from, n);
     } else {
       for (size_t i = 0; i < n; ++i) to[i] = from[i];
     }
     held_length_[slot] = static_cast<uint16_t>(text.size());
     ++held_;
+  }
+  // The first and the last `K` of `n` bytes, K <= n <= 2K.
+  template <size_t K>
+  static void copy_ends(char* to, const char* from, size_t n) {
+    std::memcpy(to, from, K);
+    std::memcpy(to + n - K, from + n - K, K);
   }
   static void copy_32(char* to, const char* from) {
     std::memcpy(to, from, 16);
