@@ -57,8 +57,7 @@ class Video {
   virtual void flush() = 0;
 
  protected:
-  // The touch that ran the count out; look_again_after() sets the next count
-  // (left alone, every touch comes here).
+  // The touch that ran the count out; it sets the next count with look_again_after().
   virtual void look_after_touches() = 0;
   void look_again_after(int touches) { touches_until_look_ = touches; }
 

@@ -49,7 +49,11 @@ class SimVideo final : public host::Video {
   int bells = 0;
 
  private:
-  void look_after_touches() override { ++touches; }
+  // Every touch is counted.
+  void look_after_touches() override {
+    ++touches;
+    look_again_after(1);
+  }
 
   host::Adapter adapter_ = host::Adapter::vga;
   host::VideoMode mode_;
