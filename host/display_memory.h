@@ -111,7 +111,7 @@ class DisplayMemory {
     } else {
       for (size_t i = 0; i < n; ++i) to[i] = from[i];
     }
-    held_length_[slot] = static_cast<uint16_t>(text.size());
+    held_length_[slot] = static_cast<uint16_t>(n);
     ++held_;
   }
   // The first and the last `K` of `n` bytes, K <= n <= 2K.

@@ -103,7 +103,7 @@ void DisplayWriter::write_line(std::string_view line) {
   const std::string_view text(line.data(), line.size() - 2);
   // The echo's lines as they come, held by the display memory: no call but the
   // display's look at its touches, now and then.
-  if (d.at_window_foot() && text.size() <= static_cast<size_t>(d.width) &&
+  if (d.scrolls_in_alone(text.size()) &&
       d.memory.hold_next_line(d.top, d.bottom, text, d.attr, host::Cell{kBlank, d.attr})) {
     d.video.touched();
     return;
@@ -115,11 +115,9 @@ void DisplayWriter::write_any_line(std::string_view text) {
   ScreenDisplay& d = display_;
   d.first_operation();
   d.hide_cursor();
-  // From the start of the window's bottom row, the line and its new line are one
-  // scroll of the window with the line coming in: the display memory may hold
-  // it back, as the echo's lines scroll by faster than any frame shows them.
-  if (d.column == 1 && d.row == d.bottom && d.top < d.bottom &&
-      text.size() <= static_cast<size_t>(d.width)) {
+  // The display memory may hold a line that scrolls in back, as the echo's lines
+  // scroll by faster than any frame shows them.
+  if (d.scrolls_in(text.size())) {
     d.memory.scroll_in_line(d.top, d.bottom, text, d.attr, host::Cell{kBlank, d.attr});
     d.sync_cursor();
     d.video.touched();

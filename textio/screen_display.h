@@ -4,6 +4,7 @@
 // that the screen's own operations and its display writer share. Set at start as
 // the display reports itself; the first operation that reaches the display sets a
 // replaced mode, does a pending scroll and loads the palette.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -43,12 +44,16 @@ class ScreenDisplay {
     const host::CursorPos at{row, column < width ? column : width};
     if (!(at == synced_)) set_display_cursor(at);
   }
-  // The cursor stands hidden at the start of the window's bottom row of a started
-  // display, and the display's cursor is there already: a line of the record echo
-  // and its new line change the window's cells and nothing else.
-  bool at_window_foot() const {
-    return started_ && !cursor_shown_ && column == 1 && row == bottom && top < bottom &&
-           synced_ == host::CursorPos{bottom, 1};
+  // From the start of the window's bottom row, a line of `length` characters (the
+  // width at most) and its new line are one scroll of the window with the line
+  // coming in.
+  bool scrolls_in(size_t length) const {
+    return column == 1 && row == bottom && top < bottom && length <= static_cast<size_t>(width);
+  }
+  // As scrolls_in(), on a started display with the cursor hidden and the display's
+  // cursor there already: the line changes the window's cells and nothing else.
+  bool scrolls_in_alone(size_t length) const {
+    return started_ && !cursor_shown_ && synced_ == host::CursorPos{bottom, 1} && scrolls_in(length);
   }
   // Where the display's cursor stands (a child program or the teletype moved it)
   // becomes the cursor.
