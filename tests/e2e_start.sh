@@ -6,10 +6,16 @@
 #   tmx ARGS       tmux on a server of the script's own, its socket in $work (the test
 #                  may itself run inside tmux), killed at the end;
 #   at_exit CMD    a command the end runs first (a process to stop, say);
-#   pane [-y ROWS] SESSION DIR LINE...
-#                  starts SESSION, a detached 80 x 25 session of tmx (80 x ROWS with
-#                  -y), whose shell in DIR runs the LINEs and then idles (60 s), so the
-#                  pane stays as they left it; fails when tmux cannot start it;
+#   pane [-x COLUMNS] [-y ROWS] SESSION DIR LINE...
+#                  starts SESSION, a detached 80 x 25 session of tmx (COLUMNS wide
+#                  with -x, ROWS high with -y), whose shell in DIR runs the LINEs and
+#                  then idles (60 s), so the pane stays as they left it; fails when
+#                  tmux cannot start it;
+#   cell_colours [-c] FILE
+#                  the colours of the cells of FILE, a capture-pane -p -e -N, one line
+#                  a row: runs such as "30/47x7 37/40x73" (foreground and background
+#                  SGR numbers, 39 and 49 for the defaults, "/rev" for reverse video),
+#                  or with -c one word a cell;
 #   today          the date as a run writes it, MM-DD-YYYY, taken at the start;
 #   crlf LINE...   each argument as a line ended by CR LF;
 #   same CASE FILE BYTES
@@ -59,11 +65,11 @@ e2e_socket="pellix-$e2e_name-$$-$RANDOM"
 tmx() { tmux -L "$e2e_socket" -f /dev/null "$@"; }
 
 pane() {
-  local rows=25
-  if [[ $1 == -y ]]; then
-    rows=$2
+  local columns=80 rows=25
+  while [[ $1 == -x || $1 == -y ]]; do
+    if [[ $1 == -x ]]; then columns=$2; else rows=$2; fi
     shift 2
-  fi
+  done
   local session=$1 dir=$2
   shift 2
   {
@@ -71,8 +77,63 @@ pane() {
     printf '%s\n' "$@"
     echo "exec sleep 60"
   } >"$dir/pane.sh"
-  tmx new-session -d -x 80 -y "$rows" -s "$session" "sh '$dir/pane.sh'" </dev/null ||
-    fail "tmux could not start an 80 x $rows session"
+  tmx new-session -d -x "$columns" -y "$rows" -s "$session" "sh '$dir/pane.sh'" </dev/null ||
+    fail "tmux could not start a $columns x $rows session"
+}
+
+cell_colours() {
+  local each=0
+  if [[ $1 == -c ]]; then
+    each=1
+    shift
+  fi
+  LC_ALL=C awk -v each="$each" '
+  function reset() { fg = "39"; bg = "49"; rev = 0 }
+  function sgr(params,   n, a, k, p) {
+    n = split(params, a, ";")
+    if (n == 0) reset()
+    for (k = 1; k <= n; k++) {
+      p = a[k]
+      if (p == "" || p == "0") reset()
+      else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97) || p == 39) fg = p
+      else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107) || p == 49) bg = p
+      else if (p == 7) rev = 1
+      else if (p == 27) rev = 0
+      else if ((p == 38 || p == 48) && a[k + 1] == 5) {
+        if (p == 38) fg = "38:5:" a[k + 2]; else bg = "48:5:" a[k + 2]
+        k += 2
+      } else if ((p == 38 || p == 48) && a[k + 1] == 2) {
+        if (p == 38) fg = "38:2:" a[k + 2] ":" a[k + 3] ":" a[k + 4]
+        else bg = "48:2:" a[k + 2] ":" a[k + 3] ":" a[k + 4]
+        k += 4
+      }
+    }
+  }
+  function add(cell) {
+    if (each) { out = out (out == "" ? "" : " ") cell; return }
+    if (cell == last) { count++; return }
+    if (count) out = out (out == "" ? "" : " ") last "x" count
+    last = cell; count = 1
+  }
+  BEGIN { esc = sprintf("%c", 27); reset() }
+  {
+    out = ""; last = ""; count = 0; i = 1; len = length($0)
+    while (i <= len) {
+      c = substr($0, i, 1)
+      if (c == esc && substr($0, i + 1, 1) == "[") {
+        j = i + 2
+        while (j <= len && substr($0, j, 1) ~ /[0-9;:]/) j++
+        if (substr($0, j, 1) == "m") sgr(substr($0, i + 2, j - i - 2))
+        i = j + 1
+        continue
+      }
+      if (c == esc) { i += 2; continue }
+      add(fg "/" bg (rev ? "/rev" : ""))
+      i++
+    }
+    if (count) out = out (out == "" ? "" : " ") last "x" count
+    print out
+  }' "$1"
 }
 
 today=$(date +%m-%d-%Y)

@@ -35,54 +35,7 @@ cursor=$(tmx display -p -t e2e '#{cursor_flag} #{cursor_y} #{cursor_x}')
 mapfile -t rows <"$work/text"
 ((${#rows[@]} == 25)) || fail "capture holds ${#rows[@]} rows, not 25"
 
-# The colours of each row's cells as runs, e.g. "30/47x7 37/40x73": foreground and
-# background SGR numbers (39 and 49 for the defaults, "/rev" for reverse video).
-mapfile -t colours < <(LC_ALL=C awk '
-  function reset() { fg = "39"; bg = "49"; rev = 0 }
-  function sgr(params,   n, a, k, p) {
-    n = split(params, a, ";")
-    if (n == 0) reset()
-    for (k = 1; k <= n; k++) {
-      p = a[k]
-      if (p == "" || p == "0") reset()
-      else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97) || p == 39) fg = p
-      else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107) || p == 49) bg = p
-      else if (p == 7) rev = 1
-      else if (p == 27) rev = 0
-      else if ((p == 38 || p == 48) && a[k + 1] == 5) {
-        if (p == 38) fg = "38:5:" a[k + 2]; else bg = "48:5:" a[k + 2]
-        k += 2
-      } else if ((p == 38 || p == 48) && a[k + 1] == 2) {
-        if (p == 38) fg = "38:2:" a[k + 2] ":" a[k + 3] ":" a[k + 4]
-        else bg = "48:2:" a[k + 2] ":" a[k + 3] ":" a[k + 4]
-        k += 4
-      }
-    }
-  }
-  BEGIN { esc = sprintf("%c", 27); reset() }
-  {
-    out = ""; last = ""; count = 0; i = 1; len = length($0)
-    while (i <= len) {
-      c = substr($0, i, 1)
-      if (c == esc && substr($0, i + 1, 1) == "[") {
-        j = i + 2
-        while (j <= len && substr($0, j, 1) ~ /[0-9;:]/) j++
-        if (substr($0, j, 1) == "m") sgr(substr($0, i + 2, j - i - 2))
-        i = j + 1
-        continue
-      }
-      if (c == esc) { i += 2; continue }
-      cell = fg "/" bg (rev ? "/rev" : "")
-      if (cell == last) count++
-      else {
-        if (count) out = out (out == "" ? "" : " ") last "x" count
-        last = cell; count = 1
-      }
-      i++
-    }
-    if (count) out = out (out == "" ? "" : " ") last "x" count
-    print out
-  }' "$work/coloured")
+mapfile -t colours < <(cell_colours "$work/coloured")
 
 [[ ${rows[0]} == "   Orvelle" ]] || fail "row 1 is '${rows[0]}', not the title line '   Orvelle'"
 [[ ${colours[0]} == "30/47x80" ]] ||
