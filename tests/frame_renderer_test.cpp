@@ -68,7 +68,6 @@ class FrameRig {
       EXPECT_EQ(vt.cursor().column, frame.cursor.column);
       EXPECT_FALSE(vt.wrap_pending());
     }
-    EXPECT_EQ(vt.stray_scrolls(), 0);
     EXPECT_FALSE(vt.region_set()) << "a scroll region was left set";
   }
 
@@ -190,6 +189,19 @@ TEST(FrameRenderer, BottomRightCellNeverScrollsTheTerminal) {
   rig.memory.at(10, 80) = Cell{'q', 0x07};
   rig.memory.at(10, 79) = Cell{'p', 0x07};
   rig.render({11, 1}, false);
+}
+
+// The terminal model fails a renderer that would make the terminal wrap, scroll
+// its picture away or lose its cursor at an edge; a region's own scroll is fine.
+TEST(FrameRenderer, TerminalModelRejectsWhatWouldWrapOrScroll) {
+  for (const char* bytes : {"\x1b[3;10Hxy", "\x1b[3;1H\n", "\x1b[4;1H", "\x1b[1;11H",
+                            "\x1b[3;9H\x1b[2C", "\x1b[1;2H\x1b[2D", "\x1b[1;4r"}) {
+    VtScreen vt(10, 3);
+    EXPECT_THROW(vt.feed(bytes), VtError) << bytes;
+  }
+  VtScreen vt(10, 3);
+  EXPECT_NO_THROW(vt.feed("\x1b[3;10Hx\x1b[3;1H\x1b[1;3r\x1b[3;1H\n\x1b[r"));
+  EXPECT_EQ(vt.at(2, 10).code_point, U'x') << "the region's line feed scrolled it";
 }
 
 TEST(FrameRenderer, WindowScrollIsReplayedWithFewBytes) {

@@ -163,10 +163,9 @@ void VtScreen::start_utf8(uint8_t byte) {
 
 void VtScreen::print(char32_t code_point) {
   if (cp437_code(code_point) < 0) fail("a character that is no glyph of the code page");
-  if (wrap_pending_) {
-    cursor_.column = 1;
-    line_feed();
-  }
+  // The glyph would wrap the line, and on the bottom row scroll the terminal: a
+  // renderer moves the cursor after a glyph in the last column.
+  if (wrap_pending_) fail("a glyph in the last column's wrap position");
   cells_[static_cast<size_t>(cursor_.row - 1) * columns_ + (cursor_.column - 1)] =
       VtCell{code_point, attr(),
              static_cast<uint8_t>((bold_ ? kBold : 0) | (reverse_ ? kReverse : 0) |
@@ -184,12 +183,13 @@ void VtScreen::line_feed() {
     cursor_.row = std::min(cursor_.row + 1, rows_);
     return;
   }
+  // Without a region the whole terminal would scroll its picture away.
+  if (!region_set_) fail("a line feed on the bottom row");
   const auto row_at = [&](int r) {
     return cells_.begin() + static_cast<std::ptrdiff_t>(r - 1) * columns_;
   };
   std::copy(row_at(top_ + 1), row_at(bottom_ + 1), row_at(top_));
   std::fill(row_at(bottom_), row_at(bottom_ + 1), VtCell{kScrolledInGlyph, kScrolledIn});
-  if (!region_set_) ++stray_scrolls_;
 }
 
 int VtScreen::param(size_t i, int fallback) const {
@@ -205,17 +205,24 @@ void VtScreen::dispatch(char final_byte) {
     return;
   }
   switch (final_byte) {
-    case 'H':
+    case 'H': {
       if (n > 2) break;
-      cursor_.row = std::clamp(std::max(param(0, 1), 1), 1, rows_);
-      cursor_.column = std::clamp(std::max(param(1, 1), 1), 1, columns_);
+      // A terminal would stop the cursor at its edge, on a cell the renderer did
+      // not mean: a move off the screen is a renderer's mistake.
+      const int row = std::max(param(0, 1), 1);
+      const int column = std::max(param(1, 1), 1);
+      if (row > rows_ || column > columns_) fail("a cursor move off the screen");
+      cursor_ = {row, column};
       wrap_pending_ = false;
       return;
+    }
     case 'C':
     case 'D': {
       if (n > 1) break;
       const int by = std::max(param(0, 1), 1);
-      cursor_.column = std::clamp(cursor_.column + (final_byte == 'C' ? by : -by), 1, columns_);
+      const int column = cursor_.column + (final_byte == 'C' ? by : -by);
+      if (column < 1 || column > columns_) fail("a cursor move off the screen");
+      cursor_.column = column;
       wrap_pending_ = false;
       return;
     }

@@ -3,7 +3,10 @@
 // renderer sends and keeps what a terminal would then show. It understands only
 // what a renderer may send (UTF-8 glyphs, CR, LF, CUP, CUF, CUB, ED 2, SGR colours,
 // bold, blink and reverse video, DECSTBM, cursor show and hide) and throws VtError on anything else,
-// so a stray byte fails the test instead of slipping through.
+// so a stray byte fails the test instead of slipping through. So does any byte that
+// would make the terminal wrap a line or scroll with no region set (a glyph in the
+// last column's wrap position, a line feed on the bottom row), and a cursor move
+// off the screen.
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
@@ -59,8 +62,6 @@ class VtScreen {
   bool region_set() const { return region_set_; }
   int region_top() const { return top_; }
   int region_bottom() const { return bottom_; }
-  // Lines the whole screen scrolled with no region set: a renderer never wants one.
-  int stray_scrolls() const { return stray_scrolls_; }
   // SGR parameters that set a colour, among all received.
   int colour_parameters() const { return colour_parameters_; }
 
@@ -91,7 +92,6 @@ class VtScreen {
   bool region_set_ = false;
   int top_ = 1;
   int bottom_;
-  int stray_scrolls_ = 0;
 
   State state_ = State::ground;
   bool private_ = false;
