@@ -21,10 +21,13 @@ using host::DisplayMemory;
 using posix::Frame;
 using posix::TerminalShadow;
 
-// Drives one terminal from one display memory, frame after frame.
+// Drives one terminal from one display memory, frame after frame. The terminal
+// may be of another size than the memory: it shows the memory's top-left corner.
 class FrameRig {
  public:
-  FrameRig(int columns = 80, int rows = 25) : memory(columns, rows), vt(columns, rows) {}
+  FrameRig(int columns = 80, int rows = 25) : FrameRig(columns, rows, columns, rows) {}
+  FrameRig(int columns, int rows, int terminal_columns, int terminal_rows)
+      : memory(columns, rows), vt(terminal_columns, terminal_rows) {}
 
   // Renders the memory's present state; returns the bytes sent.
   std::string render(host::CursorPos cursor = {1, 1}, bool visible = true) {
@@ -34,6 +37,8 @@ class FrameRig {
     memory.copy_cells(frame.cells);
     frame.cursor = cursor;
     frame.cursor_visible = visible;
+    frame.terminal_columns = vt.columns();
+    frame.terminal_rows = vt.rows();
     std::string out;
     posix::render_frame(shadow, frame, memory.take_scroll_note(), out, style);
     vt.feed(out);
@@ -41,11 +46,20 @@ class FrameRig {
     return out;
   }
 
+  // The shown part holds the frame's cells; on a terminal larger than the frame
+  // nothing is drawn beyond it (blank since the clear, or moved by a region's scroll).
   void expect_shown(const Frame& frame) {
-    for (int r = 1; r <= frame.rows; ++r) {
-      for (int c = 1; c <= frame.columns; ++c) {
-        const Cell want = frame.cells[static_cast<size_t>(r - 1) * frame.columns + (c - 1)];
+    for (int r = 1; r <= vt.rows(); ++r) {
+      for (int c = 1; c <= vt.columns(); ++c) {
         const VtCell& got = vt.at(r, c);
+        if (r > frame.rows || c > frame.columns) {
+          if (got.code_point != U' ' && got.code_point != VtScreen::kScrolledInGlyph) {
+            ADD_FAILURE() << "cell " << r << "," << c << " outside the frame was drawn";
+            return;
+          }
+          continue;
+        }
+        const Cell want = frame.cells[static_cast<size_t>(r - 1) * frame.columns + (c - 1)];
         const char32_t glyph = style.utf8 ? glyph_code_point(want.ch)
                                           : static_cast<char32_t>(posix::cp437_ascii_glyph(want.ch)[0]);
         // Without colour the cell shows in the renditions a monochrome display gives
@@ -64,8 +78,9 @@ class FrameRig {
     }
     EXPECT_EQ(vt.cursor_visible(), frame.cursor_visible);
     if (frame.cursor_visible) {
-      EXPECT_EQ(vt.cursor().row, frame.cursor.row);
-      EXPECT_EQ(vt.cursor().column, frame.cursor.column);
+      // A cursor outside the shown part shows on its nearest cell.
+      EXPECT_EQ(vt.cursor().row, std::min(frame.cursor.row, vt.rows()));
+      EXPECT_EQ(vt.cursor().column, std::min(frame.cursor.column, vt.columns()));
       EXPECT_FALSE(vt.wrap_pending());
     }
     EXPECT_FALSE(vt.region_set()) << "a scroll region was left set";
@@ -177,18 +192,26 @@ TEST(FrameRenderer, UnchangedFrameSendsNothingAndOneCellFewBytes) {
   EXPECT_LE(one.size(), 40u) << "one changed cell cost " << one.size() << " bytes";
 }
 
+// The terminal's last row and column, whether the frame ends there or runs on
+// beyond a smaller terminal: no glyph wraps and nothing scrolls.
 TEST(FrameRenderer, BottomRightCellNeverScrollsTheTerminal) {
-  FrameRig rig;
-  rig.render();
-  for (int c = 1; c <= 80; ++c) rig.memory.at(25, c) = Cell{'x', 0x07};
-  rig.render({25, 80});
-  // The cell after a last-column write lands where it belongs.
-  rig.memory.at(25, 80) = Cell{'y', 0x1F};
-  rig.memory.at(24, 1) = Cell{'z', 0x1F};
-  rig.render({24, 2});
-  rig.memory.at(10, 80) = Cell{'q', 0x07};
-  rig.memory.at(10, 79) = Cell{'p', 0x07};
-  rig.render({11, 1}, false);
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{80, 25}, {80, 21}, {60, 20}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    FrameRig rig(80, 25, w, h);
+    rig.render();
+    for (int r = h; r <= 25; ++r) {
+      for (int c = 1; c <= 80; ++c) rig.memory.at(r, c) = Cell{'x', 0x07};
+    }
+    rig.render({25, 80});
+    // The cell after a last-column write lands where it belongs.
+    rig.memory.at(h, w) = Cell{'y', 0x1F};
+    rig.memory.at(h, w + (w < 80)) = Cell{'y', 0x1F};
+    rig.memory.at(h - 1, 1) = Cell{'z', 0x1F};
+    rig.render({h - 1, 2});
+    rig.memory.at(10, w) = Cell{'q', 0x07};
+    rig.memory.at(10, w - 1) = Cell{'p', 0x07};
+    rig.render({11, 1}, false);
+  }
 }
 
 // The terminal model fails a renderer that would make the terminal wrap, scroll
@@ -220,6 +243,35 @@ TEST(FrameRenderer, WindowScrollIsReplayedWithFewBytes) {
   EXPECT_LE(bytes.size(), 160u) << "a one-line scroll (against over 1,000 to repaint) cost " << bytes.size() << " bytes";
 }
 
+// On a terminal shorter than the window the scroll is replayed within the shown
+// rows: the region ends on the terminal's last row, which then shows the row the
+// display brought up into it, and the title stays on row 1.
+TEST(FrameRenderer, ScrollOnAShorterTerminalStaysWithinTheShownRows) {
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{80, 21}, {60, 20}, {40, 10}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    FrameRig rig(80, 25, w, h);
+    // Lines that differ in every column, so that a scroll is cheaper replayed.
+    const auto line = [](int n) {
+      std::string text;
+      for (int i = 0; i < 60; ++i) text += static_cast<char>('A' + (n * 7 + i) % 26);
+      return text;
+    };
+    rig.write(1, 1, "   Orvelle", 0x70);
+    for (int r = 2; r <= 22; ++r) rig.write(r, 1, line(r), 7);
+    rig.render({22, 1});
+    int next = 23;
+    for (const int count : {1, 3}) {
+      for (int i = 0; i < count; ++i) {
+        rig.memory.scroll_up(2, 22, Cell{' ', 0x07});
+        rig.write(22, 1, line(next++), 7);
+      }
+      const std::string bytes = rig.render({22, 1});
+      EXPECT_NE(bytes.find("\x1b[2;" + std::to_string(h) + "r"), std::string::npos)
+          << "the scroll of " << count << " was not replayed";
+    }
+  }
+}
+
 TEST(FrameRenderer, ScrollNotWorthReplayingIsRepainted) {
   FrameRig rig;
   rig.render();  // a blank screen: scrolling it changes nothing
@@ -227,15 +279,28 @@ TEST(FrameRenderer, ScrollNotWorthReplayingIsRepainted) {
   EXPECT_EQ(rig.render().find("r"), std::string::npos);
 }
 
+// A new mode, or a terminal resized while the mode stays: the terminal is cleared
+// and the part it now shows drawn anew, whatever it kept of its old picture.
 TEST(FrameRenderer, GeometryChangeStartsOver) {
-  FrameRig rig(40, 25);
-  rig.write(1, 1, "forty", 0x07);
-  rig.render();
-  rig.memory.reset(80, 25);
-  rig.vt = VtScreen(80, 25);  // the terminal was resized: its old picture is gone
-  rig.write(2, 2, "eighty", 0x70);
-  const std::string bytes = rig.render({2, 8});
-  EXPECT_EQ(bytes.rfind("\x1b[?25l\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  struct Change {
+    int columns_before, columns_after, terminal_before[2], terminal_after[2];
+  };
+  for (const Change& change : std::vector<Change>{{40, 80, {40, 25}, {80, 25}},
+                                                 {80, 80, {80, 25}, {60, 20}},
+                                                 {80, 80, {60, 20}, {80, 25}},
+                                                 {80, 80, {80, 21}, {80, 20}},
+                                                 {80, 80, {80, 25}, {100, 30}}}) {
+    SCOPED_TRACE(std::to_string(change.terminal_after[0]) + " x " +
+                 std::to_string(change.terminal_after[1]));
+    FrameRig rig(change.columns_before, 25, change.terminal_before[0], change.terminal_before[1]);
+    rig.write(1, 1, "before", 0x07);
+    rig.render();
+    if (change.columns_after != change.columns_before) rig.memory.reset(change.columns_after, 25);
+    rig.vt = VtScreen(change.terminal_after[0], change.terminal_after[1]);
+    rig.write(2, 2, "after", 0x70);
+    const std::string bytes = rig.render({2, 8});
+    EXPECT_EQ(bytes.rfind("\x1b[?25l\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  }
 }
 
 // Random edits, runs of text, window scrolls (one or several per frame, or in
@@ -244,8 +309,13 @@ TEST(FrameRenderer, GeometryChangeStartsOver) {
 TEST(FrameRenderer, RandomFramesAlwaysMatchTheTerminal) {
   std::mt19937 rng(1995);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  for (int round = 0; round < 40; ++round) {
-    FrameRig rig;
+  // Terminals of the display's size, shorter, narrower, narrower and taller, smaller
+  // than a scroll region, and larger.
+  const std::vector<std::pair<int, int>> terminals{{80, 25}, {80, 21}, {60, 20},
+                                                   {60, 30}, {40, 10}, {100, 30}};
+  for (int round = 0; round < 48; ++round) {
+    const auto [w, h] = terminals[round / 4 % terminals.size()];
+    FrameRig rig(80, 25, w, h);
     rig.style = {round % 2 == 0, round % 4 < 2};  // in colour or not, UTF-8 or not
     for (int step = 0; step < 60; ++step) {
       const int edits = pick(0, 3) == 0 ? pick(0, 400) : pick(0, 6);
@@ -266,7 +336,7 @@ TEST(FrameRenderer, RandomFramesAlwaysMatchTheTerminal) {
       }
       rig.render({pick(1, 25), pick(1, 80)}, pick(0, 4) != 0);
       if (::testing::Test::HasFailure()) {
-        ADD_FAILURE() << "round " << round << " step " << step;
+        ADD_FAILURE() << "round " << round << " step " << step << " on " << w << " x " << h;
         return;
       }
     }

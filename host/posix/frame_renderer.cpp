@@ -70,7 +70,8 @@ class Painter {
     out_ += style_.utf8 ? cp437_glyph(cell.ch) : cp437_ascii_glyph(cell.ch);
     sh_.cells[static_cast<size_t>(row - 1) * sh_.columns + (column - 1)] = pack(cell);
     if (column >= sh_.columns) {
-      sh_.cursor_known = false;  // the terminal may hold a pending wrap here
+      // The terminal may hold a pending wrap here; the next glyph goes after a move.
+      sh_.cursor_known = false;
     } else {
       sh_.cursor.column = column + 1;
     }
@@ -90,9 +91,9 @@ constexpr int kRewriteGap = 3;
 void paint_changes(TerminalShadow& shadow, const Frame& next, std::string& out,
                    const TerminalStyle& style) {
   Painter p(shadow, out, style);
-  const int w = next.columns;
-  for (int r = 1; r <= next.rows; ++r) {
-    const Cell* row = next.cells.data() + static_cast<size_t>(r - 1) * w;
+  const int w = shadow.columns;  // the shown part of each row
+  for (int r = 1; r <= shadow.rows; ++r) {
+    const Cell* row = next.cells.data() + static_cast<size_t>(r - 1) * next.columns;
     const uint32_t* known = shadow.cells.data() + static_cast<size_t>(r - 1) * w;
     int c = 0;
     while (c < w) {
@@ -119,10 +120,14 @@ void paint_changes(TerminalShadow& shadow, const Frame& next, std::string& out,
   }
 }
 
+// The cursor goes where the frame has it; one outside the shown part goes to the
+// nearest shown cell, so that whatever comes after the display (a child's output,
+// the shell's prompt) starts within the picture and never below the terminal.
 void place_final_cursor(TerminalShadow& shadow, const Frame& next, std::string& out) {
   Painter p(shadow, out, {});
   if (next.cursor_visible) {
-    p.move_to(next.cursor.row, next.cursor.column);
+    p.move_to(std::clamp(next.cursor.row, 1, shadow.rows),
+              std::clamp(next.cursor.column, 1, shadow.columns));
     if (shadow.cursor_visible != 1) {
       out += "\x1b[?25h";
       shadow.cursor_visible = 1;
@@ -132,19 +137,33 @@ void place_final_cursor(TerminalShadow& shadow, const Frame& next, std::string& 
   }
 }
 
-// Clears the terminal when nothing is known of it or the geometry changed.
+int terminal_columns(const Frame& f) { return f.terminal_columns > 0 ? f.terminal_columns : f.columns; }
+int terminal_rows(const Frame& f) { return f.terminal_rows > 0 ? f.terminal_rows : f.rows; }
+
+bool same_geometry(const TerminalShadow& shadow, const Frame& next) {
+  return shadow.frame_columns == next.columns && shadow.frame_rows == next.rows &&
+         shadow.terminal_columns == terminal_columns(next) && shadow.terminal_rows == terminal_rows(next);
+}
+
+// Clears the terminal when nothing is known of it, or the frame or the terminal
+// changed size (a resized terminal may have moved or dropped what it showed).
 void start_over(TerminalShadow& shadow, const Frame& next, std::string& out) {
   out += "\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
-  shadow.columns = next.columns;
-  shadow.rows = next.rows;
-  shadow.cells.assign(static_cast<size_t>(next.columns) * next.rows, kUnknown);
+  shadow.frame_columns = next.columns;
+  shadow.frame_rows = next.rows;
+  shadow.terminal_columns = terminal_columns(next);
+  shadow.terminal_rows = terminal_rows(next);
+  shadow.columns = std::min(next.columns, shadow.terminal_columns);
+  shadow.rows = std::min(next.rows, shadow.terminal_rows);
+  shadow.cells.assign(static_cast<size_t>(shadow.columns) * shadow.rows, kUnknown);
   shadow.cursor_known = true;
   shadow.cursor = {1, 1};
   shadow.attr_known = false;
   shadow.cursor_visible = 0;
 }
 
-// Replays `scroll` on the terminal: the region scrolls by line feeds at its bottom.
+// Replays `scroll`, a region within the shown rows, on the terminal: the region
+// scrolls by line feeds at its bottom.
 void replay_scroll(TerminalShadow& shadow, const host::ScrollNote& scroll, std::string& out) {
   Painter(shadow, out, {}).hide_cursor();
   out += "\x1b[";
@@ -168,6 +187,14 @@ void replay_scroll(TerminalShadow& shadow, const host::ScrollNote& scroll, std::
 // The display numbers its eight colours with blue in bit 0 and red in bit 2; the
 // terminal's SGR colours have them the other way round.
 int terminal_colour(int colour) { return (colour & 1) << 2 | (colour & 2) | (colour & 4) >> 2; }
+
+// The part of a scrolled region the terminal shows: a region that runs below the
+// shown rows scrolls there as one that ends on the last shown row, for the rows
+// the display brings up from below it are new to the terminal either way.
+host::ScrollNote shown_scroll(const TerminalShadow& shadow, host::ScrollNote s) {
+  if (s.bottom <= shadow.frame_rows) s.bottom = std::min(s.bottom, shadow.rows);
+  return s;
+}
 
 bool replayable(const TerminalShadow& shadow, const host::ScrollNote& s) {
   return !s.mixed && s.count > 0 && s.top >= 1 && s.bottom <= shadow.rows && s.top < s.bottom &&
@@ -197,12 +224,12 @@ std::string sgr_for(uint8_t attr, bool colour) {
 
 void render_frame(TerminalShadow& shadow, const Frame& next, const host::ScrollNote& scroll,
                   std::string& out, const TerminalStyle& style) {
-  if (shadow.columns != next.columns || shadow.rows != next.rows) {
+  if (!same_geometry(shadow, next)) {
     start_over(shadow, next, out);
-  } else if (replayable(shadow, scroll)) {
+  } else if (const host::ScrollNote shown = shown_scroll(shadow, scroll); replayable(shadow, shown)) {
     TerminalShadow scrolled = shadow;
     std::string via_scroll;
-    replay_scroll(scrolled, scroll, via_scroll);
+    replay_scroll(scrolled, shown, via_scroll);
     paint_changes(scrolled, next, via_scroll, style);
     std::string plain;
     TerminalShadow direct = shadow;

@@ -3,6 +3,8 @@
 // the ANSI/VT bytes that take one to the other: only changed cells, absolute SGR
 // only when the colour changes, short cursor moves before absolute ones, and a
 // scrolled region replayed with DECSTBM and line feeds where that is shorter.
+// A terminal smaller than the frame shows the frame's top-left corner, as much of
+// it as fits; nothing sent ever makes such a terminal wrap or scroll.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +21,11 @@ struct Frame {
   std::vector<host::Cell> cells;
   host::CursorPos cursor;
   bool cursor_visible = false;
+  // The size of the terminal it is drawn on; 0 for a terminal of the frame's own
+  // size. The terminal shows rows 1 to min(R, its rows) and columns 1 to min(W, its
+  // columns); a cursor outside that part shows on the nearest cell of it.
+  int terminal_columns = 0;
+  int terminal_rows = 0;
 };
 
 // What the terminal is known to show. A cell, the cursor or the colour may be
@@ -26,9 +33,16 @@ struct Frame {
 struct TerminalShadow {
   static constexpr uint32_t kUnknown = 0x10000;
 
-  int columns = 0;  // 0: nothing known yet; the first frame clears the terminal
+  // The part of the frame the terminal shows (0: nothing known yet; the first
+  // frame clears the terminal), and the sizes it was taken for: a change of either
+  // clears the terminal and draws it anew.
+  int columns = 0;
   int rows = 0;
-  std::vector<uint32_t> cells;  // character | attribute << 8, or kUnknown
+  int frame_columns = 0;
+  int frame_rows = 0;
+  int terminal_columns = 0;
+  int terminal_rows = 0;
+  std::vector<uint32_t> cells;  // the shown part's cells: character | attribute << 8, or kUnknown
   bool cursor_known = false;
   host::CursorPos cursor;
   bool attr_known = false;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "host/teletype.h"
 
@@ -27,14 +29,22 @@ int64_t coarse_now_ns() {
   return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
+// The terminal's window size, columns and rows; 0 x 0 when it gives none (a
+// terminal nobody sized).
+std::pair<int, int> window_size(int fd) {
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {0, 0};
+  return {ws.ws_col, ws.ws_row};
+}
+
 // The mode a terminal window of this size stands for. Sizes that are not a text
 // mode of the PC are reported as they are; the text screen replaces them.
 host::VideoMode mode_of_window(int fd) {
-  winsize ws{};
-  if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {};
+  const auto [columns, rows] = window_size(fd);
+  if (columns == 0) return {};
   host::VideoMode m;
-  m.columns = ws.ws_col;
-  m.rows = ws.ws_row;
+  m.columns = columns;
+  m.rows = rows;
   m.number = m.columns == 40 ? 1 : 3;
   return m;
 }
@@ -103,9 +113,11 @@ void PosixVideo::flush() {
   frame_.columns = memory_.columns();
   frame_.rows = memory_.rows();
   memory_.copy_cells(frame_.cells);
-  frame_.cursor = {std::clamp(cursor_.row, 1, frame_.rows),
-                   std::clamp(cursor_.column, 1, frame_.columns)};
+  frame_.cursor = cursor_;
   frame_.cursor_visible = visible_;
+  // The window is asked each frame, so that a resized terminal is drawn anew at
+  // the next frame: the display keeps its mode, the terminal shows what fits.
+  std::tie(frame_.terminal_columns, frame_.terminal_rows) = window_size(fd_);
   bytes_.clear();
   render_frame(shadow_, frame_, memory_.take_scroll_note(), bytes_, style_);
   bytes_ += pending_;

@@ -1,6 +1,7 @@
 #pragma once
 // The display on a POSIX host: display memory mirrored to a terminal with ANSI/VT
-// sequences (only changed cells, throttled), or headless when output is redirected.
+// sequences (only changed cells, throttled; on a smaller terminal the part that
+// fits), or headless when output is redirected.
 #include <cstdint>
 #include <string>
 
