@@ -132,6 +132,13 @@ void PosixVideo::release() {
   released_ = true;
   if (!terminal_ || !drawn_) return;
   flush();
+  // A resize while the last frame was drawn may have cut it; the picture left for
+  // the shell is drawn for the size the terminal has now (a few tries, for a
+  // window being dragged).
+  for (int tries = 0; tries < 3 && !broken_; ++tries) {
+    if (window_size(fd_) == std::pair{frame_.terminal_columns, frame_.terminal_rows}) break;
+    flush();
+  }
   // The shell gets its own colours back and a visible cursor.
   write_out("\x1b[0m\x1b[?25h");
 }

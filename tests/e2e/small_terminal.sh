@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The built pellix on terminals smaller than its screen, and on one narrower but
-# taller: each shows the screen's top-left part and nothing else, cell for cell
+# The built pellix on terminals smaller than its screen, on one narrower but
+# taller, and on terminals resized while a command runs: each shows the screen's
+# top-left part (for the size it ends with) and nothing else, cell for cell
 # (text and colours) as the same run shows it on a terminal of the screen's own
 # size, the title on row 1, with the cursor on the nearest shown cell; a prompt
 # printed after the run scrolls nothing away. A display that let such a terminal
@@ -8,10 +9,13 @@
 source "$(dirname "$0")/../e2e_start.sh"
 command -v tmux >/dev/null || skip "tmux is not installed"
 
-# One line of the interpreter's, through the display like any child's output.
-cat >"$work/say.sh" <<'SCRIPT'
+# One line of the interpreter's, through the display like any child's output;
+# then the holding interpreter (which waits where the flag file "hold" is).
+holding_interpreter "$work/hold.sh"
+cat >"$work/say.sh" <<SCRIPT
 #!/bin/sh
-printf 'carried out: %s\r\n' "$2"
+printf 'carried out: %s\\r\\n' "\$2"
+exec '$work/hold.sh' "\$@"
 SCRIPT
 chmod +x "$work/say.sh"
 
@@ -24,21 +28,27 @@ for i in $(seq 40); do
   records+=("$copy,12-31-2099,LOBBY-SCREEN-NUMBER-$i.TXT,LOBBY$((i % 3)).TXT")
 done
 
-# Runs pellix in a pane of COLUMNS x ROWS; leaves the pane's text in $dir/text,
-# its cells' colours in $dir/colours and its cursor (row and column from 0) in
-# $dir/cursor.
-show() {  # columns rows
-  local size=$1x$2
+# Runs pellix in a pane of COLUMNS x ROWS (resized to RESIZED, COLUMNSxROWS,
+# while the interpreter runs); leaves the pane's text in $dir/text, its cells'
+# colours in $dir/colours and its cursor (row and column from 0) in $dir/cursor.
+show() {  # columns rows [resized]
+  local size=$1x$2${3:+-$3}
   dir=$work/$size
   mkdir -p "$dir"
   crlf LIVE NEW OFF >"$dir/pellix.CFG"
   crlf "${records[@]}" >"$dir/post.dat"
+  [[ -z ${3:-} ]] || : >"$dir/hold"
   # The new title says that pellix's last byte has been drawn; after "go" the
   # pane prints a prompt where pellix left the cursor.
   pane -x "$1" -y "$2" "s$size" "$dir" \
     "COMSPEC='$work/say.sh' TERM=xterm-256color '$bin' </dev/tty" 'echo $? >status' \
     "printf '\\033]2;ended-%s\\007' '$size'" 'while [ ! -e go ]; do sleep 0.05; done' \
     "printf 'PROMPT'" ': >prompted'
+  if [[ -n ${3:-} ]]; then
+    wait_for "$dir/started" 20 || fail "$size: the interpreter did not start"
+    tmx resize-window -t "s$size" -x "${3%x*}" -y "${3#*x}" || fail "$size: resize-window failed"
+    : >"$dir/release"
+  fi
   local ended=
   for _ in $(seq 200); do
     if [[ -s $dir/status && $(tmx display -p -t "s$size" '#{pane_title}') == "ended-$size" ]]; then
@@ -68,14 +78,21 @@ printf '%s\n' "${text_80[@]}" | grep -q '^carried out: copy ' ||
   fail "80 x 25: the interpreter's line is not shown"
 
 # A screen of 40 columns stays one (the display keeps that mode), the others are
-# the 80 x 25 screen.
-for size in 80x21 60x20 40x10 60x30; do
-  columns=${size%x*} rows=${size#*x}
+# the 80 x 25 screen; a terminal resized during the run shows the part that fits
+# its new size (the display keeps its mode).
+for size in 80x21 60x20 40x10 60x30 80x25-60x20 80x21-80x25; do
+  shown=${size#*-}
+  columns=${shown%x*} rows=${shown#*x}
   screen=80
   ((columns == 40)) && screen=40
   declare -n want_text=text_$screen want_colours=colours_$screen
   declare -n want_row=cursor_row_$screen want_column=cursor_column_$screen
-  show "$columns" "$rows"
+  if [[ $size == *-* ]]; then
+    started=${size%-*}
+    show "${started%x*}" "${started#*x}" "$shown"
+  else
+    show "$columns" "$rows"
+  fi
   mapfile -t text <"$dir/text"
   mapfile -t colours <"$dir/colours"
   ((${#text[@]} == rows)) || fail "$size: the capture holds ${#text[@]} rows"
