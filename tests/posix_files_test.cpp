@@ -131,6 +131,61 @@ TEST_F(PosixFilesTest, WorkingDirectoryWinsOverASiblingThatDiffersInCase) {
   EXPECT_EQ(read_all("C:\\" + posix::dos_current_directory().value() + "X\\G.TXT"), "other");
 }
 
+TEST_F(PosixFilesTest, DirectorySpelledExactlyComesBeforeTheWorkingDirectory) {
+  // /.../run is the working directory; /.../RUN its twin, spelled as written.
+  for (const char* twin : {"run", "RUN"}) {
+    fs::create_directories(fs::path(twin) / "live");
+    make_file(std::string(twin) + "/live/S.TXT", twin);
+  }
+  ASSERT_EQ(chdir("run"), 0);
+  const auto host_of = [](const std::string& dos) {
+    const posix::HostPath found = posix::resolve_dos_path(dos, false);
+    return found.error == 0 ? content_of(found.path) : "error " + std::to_string(found.error);
+  };
+  EXPECT_EQ(host_of(dir_ + "/RUN/live\\S.TXT"), "RUN");
+  EXPECT_EQ(host_of("C:" + dir_ + "/run/LIVE/s.txt"), "run");
+  // Spelled as neither, the working directory comes before its twin, which is
+  // first in byte order.
+  EXPECT_EQ(host_of(dir_ + "/rUn/live\\S.TXT"), "run");
+  // The current directory as the DOS machine spells it, upper-cased, is on the host
+  // as neither.
+  EXPECT_EQ(host_of(full("LIVE\\S.TXT")), "run");
+  ASSERT_TRUE(files.create(dir_ + "/RUN/live/NEW.TXT").ok());
+  EXPECT_TRUE(fs::exists(fs::path(dir_) / "RUN/live/NEW.TXT"));
+  EXPECT_FALSE(fs::exists(fs::path(dir_) / "run/live/NEW.TXT"));
+}
+
+TEST_F(PosixFilesTest, FullPathOfTheCurrentDirectoryIsTheWorkingDirectoryDespiteATwin) {
+  // /x/run and a twin spelled as the current directory is, /X/RUN: only inside a
+  // root of the test's own can a path be all capitals.
+  if (geteuid() != 0) GTEST_SKIP() << "only root may change its root directory";
+  for (const char* twin : {"x/run", "X/RUN"}) {
+    fs::create_directories(twin);
+    make_file(std::string(twin) + "/F.TXT", twin);
+  }
+  const std::string root = dir_;
+  const int status = run_in_child(
+      [&root] { return chroot(root.c_str()) == 0 && chdir("/x/run") == 0 ? 0 : kChildThrew; },
+      [] {
+        ChildChecks check;
+        PosixFiles files;
+        const auto opened = files.open("C:\\X\\RUN\\F.TXT", Access::read);
+        check.expect(opened.ok(), "a run's file opens");
+        if (!opened.ok()) return check.status();
+        uint8_t text[16] = {};
+        const auto got = files.read(opened.value, text, sizeof text);
+        check.expect(got.ok() && std::string(reinterpret_cast<char*>(text), got.value) == "x/run",
+                     "a run's full path is the working directory's file");
+        check.expect(files.host_name("C:\\X\\RUN\\NEW.TXT") == "/x/run/NEW.TXT",
+                     "a run's new file goes to the working directory");
+        // A name as written (a command line's, say) takes the exact spelling first.
+        check.expect(posix::resolve_dos_path("C:\\X\\RUN\\F.TXT", false).path == "/X/RUN/F.TXT",
+                     "a name as written finds the twin spelled so");
+        return check.status();
+      });
+  EXPECT_EQ(status, 0);
+}
+
 TEST_F(PosixFilesTest, CreateKeepsTheCallersSpellingOfANewName) {
   const auto log = files.create(full("PELLIX.LOG"));
   const auto err = files.create(full("pellix.err"));

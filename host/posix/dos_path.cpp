@@ -75,18 +75,38 @@ bool is_directory(const std::string& path) {
 }
 
 // How much of `rest` (what follows the drive) is the DOS current directory, taken
-// as a full path: 0 when it does not begin with it.
-size_t current_directory_prefix(std::string_view rest, std::string_view dos_cwd) {
+// as a full path: 0 when it does not begin with it. `same` compares two letters.
+template <class Same>
+size_t current_directory_prefix(std::string_view rest, std::string_view dos_cwd, Same same) {
   if (dos_cwd.empty() || rest.size() < dos_cwd.size() + 1 || !is_separator(rest[0])) return 0;
   for (size_t i = 0; i < dos_cwd.size(); ++i) {
     const char a = rest[i + 1];
     const char b = dos_cwd[i];
     if (is_separator(a) && is_separator(b)) continue;
-    if (upper_cased(a) != upper_cased(b)) return 0;
+    if (!same(a, b)) return 0;
   }
   const size_t end = dos_cwd.size() + 1;
   if (end < rest.size() && !is_separator(rest[end])) return 0;
   return end;
+}
+
+bool same_letter_without_case(char a, char b) {
+  return upper_cased(a) == upper_cased(b);
+}
+bool same_byte(char a, char b) {
+  return a == b;
+}
+
+// Whether the host has no entry spelled as `dos_prefix` (a full path without its
+// drive, either separator), so that only a match without regard to case can stand
+// for it.
+bool missing_as_spelled(std::string_view dos_prefix) {
+  std::string host(dos_prefix);
+  for (char& c : host) {
+    if (c == '\\') c = '/';
+  }
+  struct stat st {};
+  return host.find('\0') == std::string::npos && lstat(host.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 std::string to_dos_directory(const std::string& host_cwd) {
@@ -97,34 +117,17 @@ std::string to_dos_directory(const std::string& host_cwd) {
   return dos;
 }
 
-}  // namespace
-
-HostPath resolve_dos_path(std::string_view dos_path, bool missing_last_ok) {
-  std::string_view rest = dos_path;
-  if (rest.size() >= 2 && rest[1] == ':') {
-    if (upper_cased(rest[0]) != 'C') return {kPathNotFound, {}};
-    rest.remove_prefix(2);
+// What follows the drive of `dos_path`, or empty when the drive is not C:.
+std::optional<std::string_view> after_drive(std::string_view dos_path) {
+  if (dos_path.size() >= 2 && dos_path[1] == ':') {
+    if (upper_cased(dos_path[0]) != 'C') return std::nullopt;
+    dos_path.remove_prefix(2);
   }
+  return dos_path;
+}
 
-  std::string host;
-  if (rest.empty() || !is_separator(rest[0])) {
-    const auto cwd = working_directory();
-    if (!cwd) return {kPathNotFound, {}};
-    host = *cwd;
-  } else {
-    host = "/";
-    // A full path is usually the current directory, upper-cased, and a name.
-    // Matching that upper-cased prefix entry by entry could pick a sibling that
-    // differs only in case (/home/Ann for /home/ann), so the prefix stands for the
-    // working directory as it is and only what follows it is matched.
-    if (const auto cwd = working_directory()) {
-      if (const size_t prefix = current_directory_prefix(rest, to_dos_directory(*cwd))) {
-        host = *cwd;
-        rest.remove_prefix(prefix);
-      }
-    }
-  }
-
+// `rest` matched component by component from the host directory `host`.
+HostPath walk(std::string host, std::string_view rest, bool missing_last_ok) {
   const auto parts = components(rest);
   // No host name holds a NUL byte, and the host would cut the path at one.
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -152,6 +155,43 @@ HostPath resolve_dos_path(std::string_view dos_path, bool missing_last_ok) {
     }
   }
   return {0, host};
+}
+
+}  // namespace
+
+HostPath resolve_dos_path(std::string_view dos_path, bool missing_last_ok) {
+  const auto after = after_drive(dos_path);
+  if (!after) return {kPathNotFound, {}};
+  std::string_view rest = *after;
+  const auto cwd = working_directory();
+  if (rest.empty() || !is_separator(rest[0])) {
+    if (!cwd) return {kPathNotFound, {}};
+    return walk(*cwd, rest, missing_last_ok);
+  }
+  // A full path that begins with the current directory in other letters
+  // (C:\HOME\ANN for /home/ann) stands for the working directory when the host
+  // has nothing spelled exactly so: matched entry by entry, it could pick a
+  // sibling that differs only in case (/home/Ann). An entry spelled exactly as
+  // written always comes first.
+  if (cwd) {
+    const size_t prefix =
+        current_directory_prefix(rest, to_dos_directory(*cwd), same_letter_without_case);
+    if (prefix != 0 && missing_as_spelled(rest.substr(0, prefix))) {
+      return walk(*cwd, rest.substr(prefix), missing_last_ok);
+    }
+  }
+  return walk("/", rest, missing_last_ok);
+}
+
+HostPath resolve_full_path(std::string_view full_path, bool missing_last_ok) {
+  const auto after = after_drive(full_path);
+  if (after) {
+    if (const auto cwd = working_directory()) {
+      const size_t prefix = current_directory_prefix(*after, to_dos_directory(*cwd), same_byte);
+      if (prefix != 0) return walk(*cwd, after->substr(prefix), missing_last_ok);
+    }
+  }
+  return resolve_dos_path(full_path, missing_last_ok);
 }
 
 std::optional<std::string> dos_current_directory() {

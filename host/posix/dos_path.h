@@ -3,7 +3,9 @@
 // host's root `/` and the only drive; its current directory is the working
 // directory. `\` and `/` both separate components, and every component is matched
 // against the host directory's entries without regard to case: an exact match
-// first, else the first match in byte order.
+// first, else the first match in byte order. A full path that begins with the
+// working directory in other letters stands for the working directory only when
+// nothing on the host is spelled exactly as written.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +27,14 @@ struct HostPath {
 // caller's own spelling, so that a file can be created under it; otherwise it
 // gives 2. A drive other than C: gives 3.
 HostPath resolve_dos_path(std::string_view dos_path, bool missing_last_ok);
+
+// Resolves a full path as the file layer builds it from a name of the current
+// directory: "C:\" and the current directory exactly as dos_current_directory()
+// gives it, then the name. That part is the working directory itself, even where
+// the host also holds a directory spelled so (/HOME/ANN beside the working
+// directory /home/ann), for a run's files are the working directory's. Any other
+// path as resolve_dos_path.
+HostPath resolve_full_path(std::string_view full_path, bool missing_last_ok);
 
 // The current directory of drive C: as the DOS machine gives it: the working
 // directory upper-cased (a to z only), `\` between components, without drive or

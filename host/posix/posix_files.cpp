@@ -229,7 +229,7 @@ Result<uint16_t> PosixFiles::open_resolved(const std::string& host_path, int fla
 }
 
 Result<uint16_t> PosixFiles::open(const std::string& path, host::Access access) {
-  const HostPath resolved = resolve_dos_path(path, false);
+  const HostPath resolved = resolve_full_path(path, false);
   if (resolved.error != 0) return failed<uint16_t>(fail_with(resolved.error, resolved.error));
   int flags = O_RDONLY;
   if (access == host::Access::write) flags = O_WRONLY;
@@ -238,7 +238,7 @@ Result<uint16_t> PosixFiles::open(const std::string& path, host::Access access) 
 }
 
 Result<uint16_t> PosixFiles::create(const std::string& path) {
-  const HostPath resolved = resolve_dos_path(path, true);
+  const HostPath resolved = resolve_full_path(path, true);
   if (resolved.error != 0) return failed<uint16_t>(fail_with(resolved.error, resolved.error));
   return open_resolved(resolved.path, O_CREAT | O_RDWR);
 }
@@ -422,7 +422,7 @@ Result<bool> PosixFiles::input_ready(uint16_t handle) {
 }
 
 std::string PosixFiles::host_name(const std::string& path) {
-  const HostPath resolved = resolve_dos_path(path, true);
+  const HostPath resolved = resolve_full_path(path, true);
   return resolved.error == 0 ? resolved.path : path;
 }
 
