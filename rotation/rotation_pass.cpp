@@ -8,6 +8,7 @@
 #include "schedule/command_lines.h"
 #include "schedule/date_text.h"
 #include "schedule/file_names.h"
+#include "textio/failure.h"
 
 namespace pellix {
 
@@ -41,9 +42,13 @@ void echo_record(RunContext& run, bool plain) {
   run.writer.write(fields[3], Separator::line_end);
 }
 
-void run_command(RunContext& run, std::string command_line) {
+// `outside`: a name of the line climbs out of its directory. A record names files
+// inside its two directories only, so such a line is refused as one with < > | is,
+// once it stands as the command line that the failure names.
+void run_command(RunContext& run, std::string command_line, bool outside) {
   run.state.command_line = std::move(command_line);
   run.state.command_record = run.state.record_number;
+  if (outside) raise(code::illegal_function_call);
   run.commands.run(run.state.command_line);
   run.state.change_state = 1;
 }
@@ -63,12 +68,15 @@ void rotation_pass(RunContext& run) {
     step(run, place::echo_record);
     echo_record(run, plain);
     step(run, place::copy_command);
-    if (run.is_date_text(run.machine.clock, run.state.fields[0])) {  // the copy date
-      run_command(run, copy_command_line(run.state.settings, run.state.fields_as_record()));
+    const RecordView record = run.state.fields_as_record();
+    if (run.is_date_text(run.machine.clock, record.copy_date)) {
+      run_command(run, copy_command_line(run.state.settings, record),
+                  climbs_out(record.source_name) || climbs_out(record.destination_name));
     }
     step(run, place::delete_command);
-    if (run.is_date_text(run.machine.clock, run.state.fields[1])) {  // the delete date
-      run_command(run, delete_command_line(run.state.settings, run.state.fields_as_record()));
+    if (run.is_date_text(run.machine.clock, record.delete_date)) {
+      run_command(run, delete_command_line(run.state.settings, record),
+                  climbs_out(record.destination_name));
     }
     step(run, place::entry_line);
     if (entry_owed(run)) {

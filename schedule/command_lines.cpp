@@ -2,6 +2,14 @@
 
 namespace pellix {
 
+namespace {
+
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
+
+}  // namespace
+
 std::string copy_command_line(const Settings& settings, const RecordView& record) {
   std::string line = "copy ";
   line.append(settings.source_directory).append("\\").append(record.source_name).append(" ");
@@ -13,6 +21,19 @@ std::string delete_command_line(const Settings& settings, const RecordView& reco
   std::string line = "del ";
   line.append(settings.destination_directory).append("\\").append(record.destination_name);
   return line;
+}
+
+Climb climb_of(std::string_view name) {
+  if (name.empty()) return Climb::none;
+  if (is_separator(name[0])) return Climb::from_root;
+  if (name.size() >= 2 && name[1] == ':') return Climb::drive;
+  size_t start = 0;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && !is_separator(name[i])) continue;
+    if (name.substr(start, i - start) == "..") return Climb::parent;
+    start = i + 1;
+  }
+  return Climb::none;
 }
 
 }  // namespace pellix

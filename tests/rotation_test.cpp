@@ -199,6 +199,40 @@ TEST_F(RotationTest, CommandLineOf124RunsAnd125Gives5) {
   EXPECT_EQ(row(5).substr(0, 10), kDate) << "the echo is on the screen";
 }
 
+TEST_F(RotationTest, NameClimbingOutOfItsDirectoryGives5BeforeItsCommand) {
+  struct Case {
+    std::string copy_date, delete_date, source, destination;
+  };
+  const Case cases[] = {
+      {kDate, kOther, "..\\..\\ETC\\X", "B.TXT"}, {kDate, kOther, "A.TXT", "SUB\\..\\..\\VICTIM"},
+      {kOther, kDate, "A.TXT", "..\\*.*"},        {kOther, kDate, "A.TXT", ".."},
+      {kDate, kOther, "\\ETC\\PASSWD", "B.TXT"},  {kDate, kOther, "A.TXT", "/ETC/X"},
+      {kDate, kOther, "C:X.TXT", "B.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source + " " + c.destination);
+    const size_t before = commands().size();
+    sim.files.add_file("C:\\PELLIX.LOG", "");
+    schedule(record(kDate, kOther, "A.TXT", "B.TXT") +
+             record(c.copy_date, c.delete_date, c.source, c.destination));
+    EXPECT_EQ(failing_run(), code::illegal_function_call);
+    EXPECT_EQ(commands().size(), before + 1) << "only the first record's copy ran";
+    EXPECT_EQ(commands().back(), kCopy);
+    EXPECT_EQ(log(), kDate + "\r\n     " + kCopy + "\r\n");
+  }
+}
+
+TEST_F(RotationTest, NamesInsideTheirDirectoriesRun) {
+  // A subdirectory below the directory, and names that only look like climbing.
+  schedule(record(kDate, kDate, "SUB\\.\\A.TXT", "OLD\\B..TXT") +
+           record(kOther, kDate, "..\\GONE", "...") + record(kOther, kOther, "\\X", "C:Y"));
+  run_once();
+  EXPECT_EQ(commands(),
+            (std::vector<std::string>{"copy C:\\NEW\\SUB\\.\\A.TXT C:\\LIVE\\OLD\\B..TXT",
+                                      "del C:\\LIVE\\OLD\\B..TXT", "del C:\\LIVE\\..."}))
+      << "a delete needs only its destination name, and a record not due is only shown";
+}
+
 TEST_F(RotationTest, DirectoriesJoinedAsTheyStand) {
   settings("C:\\LIVE\\", "", "ON");
   schedule(record(kDate, kDate, "A.TXT", "B.TXT"));

@@ -70,6 +70,15 @@ TEST(RunOutcome, ExitStatusAndTheLineOnStandardError) {
                 "pellix: error 5 (Illegal function call) running the copy command of record 1: "
                 "copy NEW\\A\\x01.TXT LIVE\\B.TXT" +
                     kIn + kReport},
+           Case{"a destination name that climbs out of its directory",
+                [&](sim::SimMachine& m) {
+                  settings(m);
+                  m.files.add_file("POST.DAT", "x," + kDate + ",A.TXT,..\\PELLIX.LOG\r\n");
+                },
+                5,
+                "pellix: error 5 (Illegal function call) running the delete command of record 1: "
+                "del LIVE\\..\\PELLIX.LOG" +
+                    kIn + kReport},
            Case{"a delete the interpreter cannot start for",
                 [&](sim::SimMachine& m) {
                   settings(m, "OFF");
