@@ -37,6 +37,8 @@ const char* kind_name(FindingKind kind) {
       return "bad_character";
     case FindingKind::empty_name:
       return "empty_name";
+    case FindingKind::climbing_name:
+      return "climbing_name";
     case FindingKind::empty_directory:
       return "empty_directory";
     case FindingKind::command_too_long:

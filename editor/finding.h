@@ -20,6 +20,7 @@ enum class FindingKind {
   delete_before_copy,
   bad_character,
   empty_name,
+  climbing_name,  // a name outside its directory; a run ends with 5
   empty_directory,
   command_too_long,  // a run ends with 5
   bad_log_switch,

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "editor/checks.h"
 #include "schedule/command_lines.h"
 #include "schedule/error_texts.h"
 #include "textio/failure.h"
@@ -22,6 +23,21 @@ bool drive_colon(std::string_view value, size_t at) {
   return at == 1 && ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'));
 }
 
+// What takes a name of a record outside its directory, as a phrase.
+const char* climb_phrase(Climb climb) {
+  switch (climb) {
+    case Climb::parent:
+      return "holds a \"..\" component";
+    case Climb::from_root:
+      return "starts with a separator, from the root";
+    case Climb::drive:
+      return "starts with a drive";
+    case Climb::none:
+      break;
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string describe_byte(unsigned char byte) {
@@ -35,6 +51,13 @@ std::optional<std::string> name_problem(std::string_view value, NameRole role) {
   if (value.empty()) {
     if (role == NameRole::directory) return std::nullopt;
     return std::string("is empty");
+  }
+  if (role == NameRole::file_name) {
+    if (const Climb climb = climb_of(value); climb != Climb::none) {
+      return std::string(climb_phrase(climb)) +
+             ", so it names a file outside its directory, which a run refuses, ending with " +
+             error_named(code::illegal_function_call);
+    }
   }
   for (size_t at = 0; at < value.size(); ++at) {
     const auto c = static_cast<unsigned char>(value[at]);

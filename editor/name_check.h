@@ -2,7 +2,8 @@
 // The characters a directory of the settings file or a name of the schedule may
 // hold: a run refuses a command line with a control byte other than the tab or with
 // < > |, a DOS name holds none of " + , : ; = [ ] * ?, and a space or a tab would
-// split the command line between the interpreter's arguments.
+// split the command line between the interpreter's arguments. A name of the
+// schedule stays inside its directory: a run refuses one that climbs out.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -14,8 +14,18 @@ namespace pellix::editor {
 
 namespace {
 
-// Why a run refuses the command line, or empty when it hands it over.
-std::optional<std::string> refusal(const std::string& line) {
+// Why a run refuses the record's command line of that kind, or empty when it
+// hands it over.
+std::optional<std::string> refusal(const Settings& settings, const Record& record, EventKind kind) {
+  if (kind == EventKind::copy && climbs_out(record.source_name)) {
+    return "holds the source name " + shown(record.source_name) + ", outside the source directory";
+  }
+  if (climbs_out(record.destination_name)) {
+    return "holds the destination name " + shown(record.destination_name) +
+           ", outside the live directory";
+  }
+  const std::string line = kind == EventKind::copy ? copy_command_line(settings, record)
+                                                   : delete_command_line(settings, record);
   for (const char c : line) {
     if (refused_in_command_line(static_cast<unsigned char>(c))) {
       return "holds " + describe_byte(static_cast<unsigned char>(c));
@@ -98,9 +108,7 @@ Plan make_plan(const Settings& settings, std::vector<Record> records, const Sour
         continue;
       }
       Event event{day_number(*parse_date(date)), number, kind, 0, kNone, true};
-      std::optional<std::string> refused =
-          refusal(kind == EventKind::copy ? copy_command_line(settings, record)
-                                          : delete_command_line(settings, record));
+      std::optional<std::string> refused = refusal(settings, record, kind);
       if (!refused) {
         if (auto why = unforeseeable(settings, record, kind)) {
           plan.unforeseen.push_back({event.day, number, kind, std::move(*why)});

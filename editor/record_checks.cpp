@@ -67,7 +67,9 @@ void check_names(const FileReading& schedule, size_t number, const RecordIn& rec
       findings.push_back(
           {FindingKind::empty_name, schedule.name, name.field.line, what + " is empty"});
     } else {
-      findings.push_back({FindingKind::bad_character, schedule.name, name.field.line,
+      const FindingKind kind =
+          climbs_out(name.field.value) ? FindingKind::climbing_name : FindingKind::bad_character;
+      findings.push_back({kind, schedule.name, name.field.line,
                           what + " " + shown(name.field.value) + " " + *problem});
     }
   }

@@ -83,7 +83,12 @@ TEST_F(CommandTest, ChangesRefusedLeaveTheFilesAsTheyWere) {
       {{"add", "01-05-2025", "01-12-2025", "A|B", "B.TXT"}, "the source name A|B holds '|'"},
       {{"add", "01-05-2025", "01-12-2025", "A.TXT", ""}, "the destination name \"\" is empty"},
       {{"add", "01-05-2025", "01-12-2025", "A.TXT", "C:B"},
-       "holds ':', which a DOS name cannot hold"},
+       "the destination name C:B starts with a drive, so it names a file outside its directory, "
+       "which a run refuses"},
+      {{"add", "01-05-2025", "01-12-2025", "..\\..\\ETC\\X", "B.TXT"},
+       "the source name ..\\..\\ETC\\X holds a \"..\" component"},
+      {{"add", "01-05-2025", "01-12-2025", "A.TXT", "\\ETC\\X"}, "starts with a separator"},
+      {{"add", "01-05-2025", "01-12-2025", "A.TXT", "AB:C"}, "holds ':', which a DOS name cannot"},
       {{"add", "01-05-2025", "01-12-2025", long_name, "B.TXT"},
        "this record would get a command line of 125 characters"},
       {{"remove", "2"}, "there is no record 2: post.dat holds 1"},

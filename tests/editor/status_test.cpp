@@ -134,6 +134,17 @@ const Case kCases[] = {
      {"record 1: the run of 12-20-2026 ends at its copy command line, which is 139 characters "
       "long, with error 5 (Illegal function call); the day's later commands never run"},
      {}},
+    {"a name outside its directory is refused, never put right",
+     "12-18-2026,12-21-2026,A.TXT,..\\post.dat\r\n12-19-2026,12-31-2099,..\\pellix.CFG,S1.TXT\r\n",
+     kQuietWeek,
+     {{"screens/A.TXT", "a"}},
+     0,
+     {"record 1: the run of 12-18-2026 ends at its copy command line, which holds the "
+      "destination name ..\\post.dat, outside the live directory, with error 5",
+      "record 1: the run of 12-21-2026 ends at its delete command line",
+      "record 2: the run of 12-19-2026 ends at its copy command line, which holds the source "
+      "name ..\\pellix.CFG, outside the source directory"},
+     {}},
     {"a copy and a delete on one day leave nothing",
      "12-20-2026,12-20-2026,A.TXT,S1.TXT\r\n",
      kQuietWeek,
