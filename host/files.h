@@ -110,6 +110,13 @@ class Files {
   // Writes out and forgets the platform's disk buffers.
   virtual void disk_reset() = 0;
 
+  // Refuses, with access_denied as opening it for writing or creating it would,
+  // a file that is not written for what it is rather than for its permissions
+  // (on a POSIX host: a FIFO, a socket, a directory, another user's symbolic
+  // link); `value` then says what it is ("a FIFO"), for messages. Done, with
+  // an empty value, when nothing of the kind stands in the way. Opens nothing.
+  virtual Result<std::string> write_refusal(const std::string& path) = 0;
+
   // The host's own name of the file or directory that the full path `path`
   // stands for (or would be created as), for messages that people and other
   // programs read; the path as it is when the host has no other name for it.

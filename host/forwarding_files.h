@@ -34,6 +34,9 @@ class ForwardingFiles : public Files {
   Result<bool> input_ready(uint16_t handle) override { return files_.input_ready(handle); }
   uint16_t extended_error() override { return files_.extended_error(); }
   void disk_reset() override { files_.disk_reset(); }
+  Result<std::string> write_refusal(const std::string& path) override {
+    return files_.write_refusal(path);
+  }
   std::string host_name(const std::string& path) override { return files_.host_name(path); }
 
  private:

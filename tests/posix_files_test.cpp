@@ -3,14 +3,18 @@
 // spelling, host errors as the platform's errors, and a real full disk.
 #include "host/posix/posix_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -253,6 +257,115 @@ TEST_F(PosixFilesTest, ReadOnlyFileRefusesWritingToAnUnprivilegedUser) {
   if (status == kChildCannotDrop) GTEST_SKIP() << "root here cannot become user nobody (65534)";
   EXPECT_EQ(status, 0);
   EXPECT_EQ(content_of("locked.txt"), "keep");
+}
+
+// Only a disk file or a character device is opened to write: a FIFO (with or
+// without a reader, so that the open never waits), a socket and a directory are
+// refused with 5, even through the user's own link, and say what they are.
+TEST_F(PosixFilesTest, FilesToWriteThatAreNeitherDiskFilesNorDevicesAreRefused) {
+  ASSERT_EQ(mkfifo("alone", 0666), 0);
+  ASSERT_EQ(mkfifo("heard", 0666), 0);
+  const int reader = ::open("heard", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "sock");
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  fs::create_directory("dir");
+  fs::create_symlink("alone", "mine");
+  struct Case {
+    const char* name;
+    const char* what;
+  };
+  for (const Case& c : {Case{"ALONE", "a FIFO"}, Case{"HEARD", "a FIFO"}, Case{"SOCK", "a socket"},
+                        Case{"MINE", "a symbolic link to a FIFO"}}) {
+    SCOPED_TRACE(c.name);
+    for (const bool create : {false, true}) {
+      for (const Access access : {Access::write, Access::read_write}) {
+        const auto opened = create ? files.create(full(c.name)) : files.open(full(c.name), access);
+        EXPECT_EQ(opened.error, host::dos_error::access_denied);
+        EXPECT_FALSE(opened.critical);
+        EXPECT_EQ(files.extended_error(), host::dos_error::access_denied);
+        if (opened.ok()) files.close(opened.value);
+      }
+    }
+    const auto refusal = files.write_refusal(full(c.name));
+    EXPECT_EQ(refusal.error, host::dos_error::access_denied);
+    EXPECT_EQ(refusal.value, c.what);
+  }
+  EXPECT_EQ(files.write_refusal(full("DIR")).value, "a directory");
+  char byte;
+  EXPECT_EQ(::read(reader, &byte, 1), 0);  // no byte reached the reader, and no writer is left
+  ::close(reader);
+  ::close(listener);
+  EXPECT_TRUE(fs::is_fifo("alone"));
+  EXPECT_TRUE(fs::is_fifo("heard"));
+
+  make_file("plain.txt", "x");
+  for (const std::string& path :
+       {full("PLAIN.TXT"), full("MISSING.TXT"), std::string("C:\\DEV\\NULL")}) {
+    const auto refusal = files.write_refusal(path);
+    EXPECT_TRUE(refusal.ok()) << path;
+    EXPECT_EQ(refusal.value, "") << path;
+  }
+  const auto null = files.open("C:\\DEV\\NULL", Access::write);
+  EXPECT_TRUE(null.ok());
+  files.close(null.value);
+}
+
+// A file is written through a symbolic link only when the link belongs to the
+// user or to root; another user's link is refused, whether it leads to a file or
+// nowhere, and the file it names is neither written nor made.
+TEST_F(PosixFilesTest, OnlyLinksOfTheUserOrOfRootAreFollowedToWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give links to other users";
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  make_file("target.txt", "old");
+  ASSERT_EQ(chmod("target.txt", 0666), 0);
+  const auto link_of = [](const char* name, const char* to, uid_t owner) {
+    fs::create_symlink(to, name);
+    ASSERT_EQ(lchown(name, owner, owner), 0);
+  };
+  link_of("nobodys", "target.txt", kNobody);
+  link_of("nowhere", "made.txt", kNobody);
+  link_of("roots", "target.txt", 0);
+  link_of("chain", "nobodys", 0);
+  link_of("strangers", "target.txt", 12345);
+
+  // As root: root's own link leads to the file; nobody's, even behind root's, does not.
+  for (const char* name : {"NOBODYS", "NOWHERE", "CHAIN"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(files.open(full(name), Access::read_write).error, host::dos_error::access_denied);
+    EXPECT_EQ(files.create(full(name)).error, host::dos_error::access_denied);
+  }
+  EXPECT_EQ(files.write_refusal(full("NOBODYS")).value, "a symbolic link owned by user 65534");
+  EXPECT_EQ(files.write_refusal(full("CHAIN")).value,
+            "a symbolic link to a symbolic link owned by user 65534");
+  EXPECT_EQ(content_of("target.txt"), "old");
+  EXPECT_FALSE(fs::exists("made.txt"));
+  const auto roots = files.open(full("ROOTS"), Access::write);
+  ASSERT_TRUE(roots.ok());
+  EXPECT_EQ(files.write(roots.value, reinterpret_cast<const uint8_t*>("new"), 3).value, 3);
+  files.close(roots.value);
+  EXPECT_EQ(content_of("target.txt"), "new");
+
+  // As nobody: its own link and root's are followed, a third user's is not.
+  const std::string nobodys = full("NOBODYS"), strangers = full("STRANGERS"),
+                    root_link = full("ROOTS");
+  const int status = run_unprivileged([&] {
+    ChildChecks check;
+    PosixFiles files;
+    for (const std::string& path : {nobodys, root_link}) {
+      const auto opened = files.open(path, Access::read_write);
+      check.expect(opened.ok(), path + " is followed");
+      if (opened.ok()) files.close(opened.value);
+    }
+    check.expect(files.open(strangers, Access::write).error == host::dos_error::access_denied,
+                 "user 12345's link is refused");
+    return check.status();
+  });
+  if (status == kChildCannotDrop) GTEST_SKIP() << "root here cannot become user nobody (65534)";
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(PosixFilesTest, WriteOfNothingCutsTheFileAtItsPosition) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "host/posix/dos_path.h"
 #include "host/posix/posix_files.h"
@@ -149,12 +150,15 @@ TEST_F(SharingTest, ThisProgramReadsAFileTwiceBesideAnotherReader) {
 
 TEST_F(SharingTest, DevicesAndPipesAreNotLocked) {
   ASSERT_EQ(mkfifo("pipe", 0600), 0);
-  // Read and write access: opening a pipe so never waits for the other end.
-  for (const std::string& path : {full("PIPE"), std::string("C:\\DEV\\NULL")}) {
+  // A device for reading and writing, a pipe for reading (never for writing):
+  // opening so never waits for the other end.
+  const std::pair<std::string, Access> opens[] = {{"C:\\DEV\\NULL", Access::read_write},
+                                                  {full("PIPE"), Access::read}};
+  for (const auto& [path, access] : opens) {
     SCOPED_TRACE(path);
-    OtherProgram other(path, Access::read_write);
+    OtherProgram other(path, access);
     ASSERT_TRUE(other.holds());
-    const auto opened = files.open(path, Access::read_write);
+    const auto opened = files.open(path, access);
     ASSERT_TRUE(opened.ok()) << opened.error;
     EXPECT_TRUE(files.close(opened.value).ok());
   }

@@ -14,6 +14,7 @@
 
 #include "host/posix/dos_path.h"
 #include "host/posix/stop_request.h"
+#include "host/posix/write_target.h"
 
 namespace pellix::posix {
 
@@ -164,6 +165,11 @@ Outcome PosixFiles::fail(int host_error, bool character_device) {
   return outcome;
 }
 
+// A file that is not written for what it is, whatever its permissions: access denied.
+Outcome PosixFiles::refuse_as_unwritable() {
+  return fail_with(dos_error::access_denied, dos_error::access_denied);
+}
+
 Outcome PosixFiles::fail_on_handle(int host_error, int fd) {
   return fail(host_error, fd_is_char_device(fd));
 }
@@ -182,17 +188,29 @@ Result<std::string> PosixFiles::current_directory(uint8_t drive) {
 
 Result<uint16_t> PosixFiles::open_resolved(const std::string& host_path, int flags) {
   const bool creating = (flags & O_CREAT) != 0;
+  const bool reading = (flags & O_ACCMODE) == O_RDONLY && !creating;
+  // A file to write is reached only through the links the rule lets it follow,
+  // and the open itself follows none, so that a link put there since is refused.
+  std::string path = host_path;
+  if (!reading) {
+    const WriteTarget target = write_target(host_path);
+    if (target.foreign_link_owner) return failed<uint16_t>(refuse_as_unwritable());
+    if (target.error != 0) return failed<uint16_t>(fail(target.error, false));
+    path = target.path;
+  }
   // Close-on-exec: a child program started by the run gets the standard handles
   // only, never the run's own files (its log, its report), which it does not
   // expect and could keep open past the run. O_NOCTTY: a terminal opened by name
   // never becomes the run's controlling terminal.
-  // O_NONBLOCK for reading: opening a FIFO that has no writer yet would wait in
-  // open, where no stop request can end it; the first read waits instead (see
-  // read_host). A disk file does not know the flag.
-  const bool reading = (flags & O_ACCMODE) == O_RDONLY && !creating;
+  // O_NONBLOCK: opening a FIFO would wait in open, for a writer or a reader, where
+  // no stop request can end it. One to read then waits in its first read instead
+  // (see read_host); one to write is refused below, as is a FIFO with a reader, a
+  // socket or a block device: what is written into a FIFO is gone, and a full one
+  // would hold the run in a write. A disk file does not know the flag.
   int fd;
   do {
-    fd = ::open(host_path.c_str(), flags | O_CLOEXEC | O_NOCTTY | (reading ? O_NONBLOCK : 0), 0666);
+    fd = ::open(path.c_str(),
+                flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (reading ? 0 : O_NOFOLLOW), 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int e = errno;
@@ -200,13 +218,29 @@ Result<uint16_t> PosixFiles::open_resolved(const std::string& host_path, int fla
     if (creating && (e == ENOSPC || e == EDQUOT)) {
       return failed<uint16_t>(fail_with(dos_error::access_denied, dos_error::no_directory_entry));
     }
-    return failed<uint16_t>(fail(e, path_is_char_device(host_path)));
+    // A FIFO without a reader, and any socket, refuse the open itself; a link in
+    // the place of a file looked at fails the open that follows no link.
+    struct stat named {};
+    if (!reading && (e == ENXIO || e == ELOOP) && lstat(path.c_str(), &named) == 0 &&
+        (!unwritable_kind(named.st_mode).empty() || S_ISLNK(named.st_mode))) {
+      return failed<uint16_t>(refuse_as_unwritable());
+    }
+    return failed<uint16_t>(fail(e, path_is_char_device(path)));
   }
   struct stat st {};
   const bool directory = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
   if (directory || fd > std::numeric_limits<uint16_t>::max()) {
     ::close(fd);
     return failed<uint16_t>(fail(directory ? EISDIR : EMFILE, false));
+  }
+  if (!reading) {
+    if (!unwritable_kind(st.st_mode).empty()) {
+      ::close(fd);
+      return failed<uint16_t>(refuse_as_unwritable());
+    }
+    // Writes to a device wait as the platform's do.
+    if (const int status = fcntl(fd, F_GETFL); status >= 0)
+      fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   }
   // Only disk files are shared out; a device or a pipe takes no lock.
   if (!S_ISREG(st.st_mode)) return done(static_cast<uint16_t>(fd));
@@ -419,6 +453,17 @@ Result<bool> PosixFiles::input_ready(uint16_t handle) {
     return done((p.revents & POLLIN) != 0);
   }
   return done(false);  // a directory or the like has no input
+}
+
+Result<std::string> PosixFiles::write_refusal(const std::string& path) {
+  const HostPath resolved = resolve_dos_path(path, true);
+  // A name that leads nowhere is left for the open to report.
+  if (resolved.error != 0) return done(std::string());
+  std::string refusal = posix::write_refusal(resolved.path);
+  if (refusal.empty()) return done(std::string());
+  auto refused = failed<std::string>(refuse_as_unwritable());
+  refused.value = std::move(refusal);
+  return refused;
 }
 
 std::string PosixFiles::host_name(const std::string& path) {

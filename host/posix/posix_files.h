@@ -1,8 +1,9 @@
 #pragma once
 // The file services on a POSIX host: DOS names mapped onto the host's files (see
 // dos_path.h), handles that are the host's file descriptors, disk files shared
-// between programs by advisory locks (a conflict is a sharing violation), and host
-// errors turned into the platform's error numbers and critical errors.
+// between programs by advisory locks (a conflict is a sharing violation), files to
+// write reached and judged by the rules of write_target.h, and host errors turned
+// into the platform's error numbers and critical errors.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -29,6 +30,7 @@ class PosixFiles final : public host::Files {
 
   uint16_t extended_error() override { return extended_error_; }
   void disk_reset() override;
+  host::Result<std::string> write_refusal(const std::string& path) override;
   std::string host_name(const std::string& path) override;
 
  private:
@@ -36,6 +38,7 @@ class PosixFiles final : public host::Files {
   host::Outcome fail(int host_error, bool character_device);
   host::Outcome fail_on_handle(int host_error, int fd);
   host::Outcome fail_with(uint16_t error, uint16_t extended);
+  host::Outcome refuse_as_unwritable();
   host::Result<uint16_t> open_resolved(const std::string& host_path, int flags);
 
   struct ReadAhead {

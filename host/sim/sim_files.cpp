@@ -201,6 +201,10 @@ void SimFiles::set_read_only(const std::string& path, bool read_only) {
   find_or_throw(path).node->read_only = read_only;
 }
 
+void SimFiles::set_unwritable(const std::string& path, const std::string& what) {
+  find_or_throw(path).node->unwritable = what;
+}
+
 void SimFiles::set_capacity(char letter, uint64_t bytes) {
   auto d = drives_.find(upper_cased(letter));
   if (d == drives_.end()) throw std::invalid_argument("no such drive");
@@ -496,7 +500,8 @@ host::Result<uint16_t> SimFiles::open(const std::string& path, host::Access acce
       refuse(r, err::file_not_found);
       return r;
     }
-    if (f.node->directory || (f.node->read_only && access != host::Access::read)) {
+    const bool writing = access != host::Access::read;
+    if (f.node->directory || (writing && (f.node->read_only || !f.node->unwritable.empty()))) {
       refuse(r, err::access_denied);
       return r;
     }
@@ -528,7 +533,7 @@ host::Result<uint16_t> SimFiles::create(const std::string& path) {
   if (f.device) {
     // Creating a device's name opens the device.
   } else if (file) {
-    if (file->directory || file->read_only) {
+    if (file->directory || file->read_only || !file->unwritable.empty()) {
       refuse(r, err::access_denied);
       return r;
     }
@@ -718,6 +723,20 @@ uint16_t SimFiles::extended_error() {
 void SimFiles::disk_reset() {
   note("disk_reset");
   ++disk_resets_;
+}
+
+host::Result<std::string> SimFiles::write_refusal(const std::string& path) {
+  note("write_refusal " + path);
+  host::Result<std::string> r;
+  const Found f = find(path);
+  if (f.error || !f.node) return r;
+  if (f.node->directory) {
+    r.value = "a directory";
+  } else {
+    r.value = f.node->unwritable;
+  }
+  if (!r.value.empty()) refuse(r, err::access_denied);
+  return r;
 }
 
 }  // namespace pellix::sim

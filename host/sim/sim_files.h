@@ -75,6 +75,10 @@ class SimFiles final : public host::Files {
   void add_directory(const std::string& path);                       // with any missing parents
   void add_file(const std::string& path, const std::string& bytes);  // replaces; adds parents
   void set_read_only(const std::string& path, bool read_only = true);
+  // A file that reads as its bytes but is never written for what it is, as a FIFO
+  // on a POSIX host: opening it to write, and creating it, are refused with 5, and
+  // write_refusal says `what` ("a FIFO").
+  void set_unwritable(const std::string& path, const std::string& what);
   // The disk of the drive holds at most this many bytes of file data.
   void set_capacity(char letter, uint64_t bytes);
   // The directory holds at most this many entries; a creation beyond fails with 5 (82).
@@ -132,6 +136,7 @@ class SimFiles final : public host::Files {
   host::Result<bool> input_ready(uint16_t handle) override;
   uint16_t extended_error() override;
   void disk_reset() override;
+  host::Result<std::string> write_refusal(const std::string& path) override;
   // The simulated machine has no other names: the path as it is.
   std::string host_name(const std::string& path) override { return path; }
 
@@ -140,6 +145,7 @@ class SimFiles final : public host::Files {
     std::string name;
     bool directory = false;
     bool read_only = false;
+    std::string unwritable;                       // what the file is, when it is never written
     std::string bytes;                            // a file's content
     std::vector<std::shared_ptr<Node>> children;  // a directory's entries, in order made
     std::optional<size_t> entry_limit;
