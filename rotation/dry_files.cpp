@@ -17,6 +17,13 @@ using host::Result;
 // position, that only the dry run's memory holds.
 constexpr uint16_t kInvalidFunction = 1;
 
+// A failed call's outcome, as the result of another call.
+Result<uint16_t> failed_as(const Outcome& outcome) {
+  Result<uint16_t> r;
+  static_cast<Outcome&>(r) = outcome;
+  return r;
+}
+
 std::string_view last_component(std::string_view path) {
   const size_t cut = path.find_last_of("\\/");
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
@@ -71,6 +78,10 @@ Result<uint16_t> DryFiles::open(const std::string& path, Access access) {
   const auto known = contents_.find(key);
   if (known != contents_.end()) return open_in_memory(known->second, path);
   if (access == Access::read) return disk_.open(path, access);
+  // What the run would be refused for what the file is, the dry run is refused too.
+  if (const Result<std::string> refusal = disk_.write_refusal(path); !refusal.ok()) {
+    return failed_as(refusal);
+  }
   const Result<uint16_t> disk = disk_.open(path, Access::read);
   if (!disk.ok()) return disk;
   // A device or a pipe has no size to keep: what the run writes is all there is.
@@ -82,6 +93,9 @@ Result<uint16_t> DryFiles::open(const std::string& path, Access access) {
 }
 
 Result<uint16_t> DryFiles::create(const std::string& path) {
+  if (const Result<std::string> refusal = disk_.write_refusal(path); !refusal.ok()) {
+    return failed_as(refusal);
+  }
   Content& content = contents_[host::upper_cased(path)];
   content = Content{};
   content.written_from = 0;
@@ -103,11 +117,7 @@ Result<uint16_t> DryFiles::read_disk(uint16_t disk, uint32_t position, uint8_t* 
                                      uint16_t count) {
   const Result<uint32_t> at = disk_.seek(disk, static_cast<int32_t>(position),
                                          host::SeekFrom::start);
-  if (!at.ok()) {
-    Result<uint16_t> r;
-    static_cast<Outcome&>(r) = at;
-    return r;
-  }
+  if (!at.ok()) return failed_as(at);
   return disk_.read(disk, buffer, count);
 }
 
@@ -162,10 +172,7 @@ Result<uint16_t> DryFiles::write(uint16_t handle, const uint8_t* buffer, uint16_
   } else {
     if (at < content.kept) {
       const Outcome taken = take_in(*file, at);
-      if (!taken.ok()) {
-        static_cast<Outcome&>(r) = taken;
-        return r;
-      }
+      if (!taken.ok()) return failed_as(taken);
     }
     const size_t from = at - content.kept;
     if (content.tail.size() < from + count) content.tail.resize(from + count);

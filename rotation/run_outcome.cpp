@@ -4,6 +4,7 @@
 #include "rotation/run_step.h"
 #include "schedule/error_texts.h"
 #include "schedule/file_names.h"
+#include "textio/full_path.h"
 
 namespace pellix {
 
@@ -19,6 +20,23 @@ constexpr const char* kSchedule = "the schedule file ";
 
 std::string records(int count) { return std::to_string(count); }
 
+// What the run's own file to write is, when that is why opening it was refused
+// (", which is a FIFO"): the access failure alone would not say it.
+std::string refused_as(RunContext& run, ErrorCode code) {
+  if (code != code::path_file_access_error) return "";
+  const char* name = nullptr;
+  if (run.trap.place == place::open_log) name = kActivityLogName;
+  if (run.trap.place == place::open_report) name = kErrorReportName;
+  if (name == nullptr) return "";
+  try {
+    host::Files& files = run.machine.files;
+    const auto refusal = files.write_refusal(make_full_path(name, files).spelled);
+    return refusal.ok() ? "" : ", which is " + printable(refusal.value);
+  } catch (const Failure&) {
+    return "";  // a name the run could not even make is not what refused it
+  }
+}
+
 }  // namespace
 
 std::string failure_phrase(const FailureMet& failure) {
@@ -29,7 +47,8 @@ std::string failure_phrase(const FailureMet& failure) {
 }
 
 void note_failure(RunContext& run, ErrorCode code, Taken taken) {
-  run.trap.met.push_back(FailureMet{code, place_phrase(run), run.trap.place, place_record(run), taken});
+  run.trap.met.push_back(FailureMet{code, place_phrase(run) + refused_as(run, code), run.trap.place,
+                                    place_record(run), taken});
 }
 
 int exit_status(const TrapState& trap) {

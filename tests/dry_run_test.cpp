@@ -133,6 +133,13 @@ TEST(DryRun, IsTheRunOfThatDayAndChangesNothing) {
                   settings(m, "OFF");
                   m.files.add_file("POST.DAT", copy);
                 }},
+           Case{"a log that is no file to write: 75", 75,
+                [&](sim::SimMachine& m) {
+                  settings(m);
+                  m.files.add_file("PELLIX.LOG", "");
+                  m.files.set_unwritable("PELLIX.LOG", "a FIFO");
+                  m.files.add_file("POST.DAT", copy);
+                }},
            Case{"the log held by another program: 70", 70,
                 [&](sim::SimMachine& m) {
                   settings(m);

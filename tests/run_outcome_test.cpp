@@ -40,6 +40,11 @@ TEST(RunOutcome, ExitStatusAndTheLineOnStandardError) {
     std::string line;  // without its line end; empty: none
   };
   const std::string record = kDate + ",x,A.TXT,B.TXT\r\n";
+  // No settings file, and the report could not be opened.
+  const std::string kReportRefused =
+      "pellix: error 53 (File not found) reading the settings file pellix.CFG" + kIn +
+      "; report not written: error 75 (Path/File access error) opening the error report file "
+      "pellix.err";
   for (const Case& c : {
            Case{"a normal run", [&](sim::SimMachine& m) {
                   settings(m);
@@ -94,10 +99,24 @@ TEST(RunOutcome, ExitStatusAndTheLineOnStandardError) {
                   m.files.add_file("PELLIX.ERR", "old\r\n");
                   m.files.set_read_only("PELLIX.ERR");
                 },
+                75, kReportRefused},
+           Case{"a log that is no file to write: what it is",
+                [&](sim::SimMachine& m) {
+                  settings(m);
+                  m.files.add_file("PELLIX.LOG", "");
+                  m.files.set_unwritable("PELLIX.LOG", "a FIFO");
+                  m.files.add_file("POST.DAT", record);
+                },
                 75,
-                "pellix: error 53 (File not found) reading the settings file pellix.CFG" + kIn +
-                    "; report not written: error 75 (Path/File access error) opening the error "
-                    "report file pellix.err"},
+                "pellix: error 75 (Path/File access error) opening the activity log PELLIX.LOG, "
+                "which is a FIFO" +
+                    kIn + kReport},
+           Case{"a report that is no file to write: what it is",
+                [](sim::SimMachine& m) {
+                  m.files.add_file("PELLIX.ERR", "");
+                  m.files.set_unwritable("PELLIX.ERR", "a FIFO");
+                },
+                75, kReportRefused + ", which is a FIFO"},
            Case{"the log's close refused at the end, after the report",
                 [](sim::SimMachine& m) {
                   settings(m);
