@@ -1,5 +1,7 @@
 #include "interpreter/delete_command.h"
 
+#include <optional>
+
 #include "host/posix/host_files.h"
 #include "interpreter/command_error.h"
 #include "interpreter/file_selection.h"
@@ -15,13 +17,21 @@ void run_delete(const std::vector<std::string>& arguments) {
   if (selection.names == Names::missing_directory) throw CommandError("Path not found - " + path);
   if (selection.names == Names::directory) throw CommandError("Access denied - " + path);
   if (selection.files.empty()) throw CommandError("File not found");
+  // Only regular files go. A FIFO, a socket or a device node that a wildcard
+  // matches stays, the files beside it go all the same, and the first one kept
+  // is named at the end.
+  std::optional<std::string> kept;
   for (const SelectedFile& file : selection.files) {
     try {
       posix::remove_file(file.host_path);
     } catch (const posix::HostError& error) {
-      throw CommandError(os_error_message(error.error(), file.dos_name));
+      if (error.step() != posix::HostError::Step::target_not_a_file) {
+        throw CommandError(os_error_message(error.error(), file.dos_name));
+      }
+      if (!kept) kept = file.dos_name;
     }
   }
+  if (kept) throw CommandError("Access denied - " + *kept);
 }
 
 }  // namespace pellix::interpreter

@@ -50,6 +50,13 @@ std::vector<std::string> list_directory(const std::string& host_path) {
 }
 
 void remove_file(const std::string& host_path) {
+  struct stat st {};
+  if (lstat(host_path.c_str(), &st) != 0) throw HostError(HostError::Step::removing, errno);
+  struct stat named = st;
+  if (S_ISLNK(st.st_mode) && stat(host_path.c_str(), &named) != 0) named.st_mode = S_IFREG;
+  if (!S_ISREG(named.st_mode)) {
+    throw HostError(HostError::Step::target_not_a_file, S_ISDIR(named.st_mode) ? EISDIR : EINVAL);
+  }
   // unlink, unlike remove, never takes a directory.
   if (unlink(host_path.c_str()) != 0) throw HostError(HostError::Step::removing, errno);
 }

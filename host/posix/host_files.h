@@ -40,8 +40,10 @@ std::optional<int> terminal_columns();
 // gives them. Raises HostError(listing).
 std::vector<std::string> list_directory(const std::string& host_path);
 
-// Removes a file; never a directory, even one that took its name meanwhile.
-// Raises HostError(removing).
+// Removes a regular file, or a symbolic link that leads to one or to nothing (the
+// link goes, never what it names); never a directory, even one that took its name
+// meanwhile. Anything else (a FIFO, a socket, a device node, or a link to one) is
+// refused with HostError(target_not_a_file) and stays. Raises HostError(removing).
 void remove_file(const std::string& host_path);
 
 // The whole file. Raises HostError(opening_source) or HostError(reading_source).

@@ -2,7 +2,9 @@
 // exit status, and what is on the disk afterwards, down to the last stray file.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -204,6 +206,42 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Lines, PellixCommandTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// DEL removes regular files only: a FIFO, a socket and a link to a device stay,
+// named alone or matched by a wildcard, whose regular files go all the same.
+TEST(PellixCommandDeleteTest, LeavesWhatIsNoRegularFile) {
+  TempTree tree;
+  fill_tree(tree);
+  ASSERT_EQ(mkfifo(tree.path("live/P.TXT").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/null", tree.path("live/N.TXT").c_str()), 0);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = tree.path("live/S.TXT");
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socket_path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const auto kind = [&](const char* name) {
+    struct stat st {};
+    return lstat(tree.path(name).c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+  };
+  const ChildOptions options{tree.root(), ""};
+
+  for (const char* name : {"P.TXT", "S.TXT", "N.TXT"}) {
+    const ChildRun run = run_child(kProgram, {"/C", std::string("del live\\") + name}, options);
+    EXPECT_EQ(run.out, std::string("Access denied - live\\") + name + "\r\n") << name;
+    EXPECT_EQ(run.status, 1) << name;
+  }
+  const ChildRun wildcard = run_child(kProgram, {"/C", "del live\\*.txt"}, options);
+  EXPECT_EQ(wildcard.out, "Access denied - live\\N.TXT\r\n");
+  EXPECT_EQ(wildcard.status, 1);
+  EXPECT_FALSE(tree.read("live/B.TXT"));
+  EXPECT_FALSE(tree.read("live/e.txt"));
+  EXPECT_EQ(kind("live/P.TXT"), S_IFIFO);
+  EXPECT_EQ(kind("live/S.TXT"), S_IFSOCK);
+  EXPECT_EQ(kind("live/N.TXT"), S_IFLNK);
+  close(listener);
+}
 
 TEST(PellixCommandCopyTest, KeepsPermissionsSensible) {
   TempTree tree;
