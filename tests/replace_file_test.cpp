@@ -82,13 +82,13 @@ TEST_F(ReplaceFileTest, RootKeepsTheOwnerOfAnotherUsersFile) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
   make_file("theirs", "old");
   ASSERT_EQ(chown("theirs", kNobody, kNobody), 0);
-  ASSERT_EQ(chmod("theirs", 0444), 0);
+  ASSERT_EQ(chmod("theirs", 0604), 0);
   posix::replace_file(at("theirs"), "new", 0666);
   const struct stat st = stat_of("theirs");
   EXPECT_EQ(content_of("theirs"), "new");
   EXPECT_EQ(st.st_uid, kNobody);
   EXPECT_EQ(st.st_gid, kNobody);
-  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
 // What an unprivileged user may not replace is refused and stays as it was,

@@ -204,10 +204,13 @@ class Temporary {
   std::string proc_path_;  // the anonymous file's link in /proc, if there is one
 };
 
-// Refuses what the user may not replace: a directory or device, a file the user
-// may not write, and another user's file unless the user is root.
+// Refuses what the user may not replace: a directory or device, a read-only file
+// (one that nobody may write, which protects it from root too, as the read-only
+// attribute does on a DOS disk), a file the user may not write, and another
+// user's file unless the user is root.
 void check_replaceable(int dir, const std::string& name, const struct stat& old) {
   if (!S_ISREG(old.st_mode)) fail(Step::target_not_a_file, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+  if ((old.st_mode & 0222) == 0) fail(Step::target_read_only, EACCES);
   if (faccessat(dir, name.c_str(), W_OK, AT_EACCESS) != 0) {
     fail(errno == EACCES ? Step::target_read_only : Step::examining_target, errno);
   }

@@ -6,7 +6,8 @@
 // One policy for every program that replaces files:
 // - An existing target that the user may not write is refused, and so is one
 //   owned by another user unless the user is root: the replacement could not keep
-//   its owner. A directory or a device is never replaced.
+//   its owner. A read-only target, one that nobody may write, is refused to root
+//   too. A directory or a device is never replaced.
 // - A replaced file keeps its permissions, its owner and, where the user may give
 //   it, its group. A new file takes the permissions the caller gives, under the
 //   umask.

@@ -365,6 +365,13 @@ const Interruption kInterruptions[] = {
        return as_nobody(tree, options, 0777, "live/B.TXT", 0666, false);
      },
      "Access denied - live\\b.txt"},
+    // Read-only protects a screen from root too.
+    {"DestinationReadOnlyToRoot",
+     [](const TempTree& tree, ChildOptions&) {
+       if (geteuid() != 0) return std::string("needs root");
+       return chmod(tree.path("live/B.TXT").c_str(), 0444) == 0 ? std::string() : failed("chmod");
+     },
+     "Access denied - live\\b.txt"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Copies, InterruptedCopyTest, ::testing::ValuesIn(kInterruptions),
