@@ -29,6 +29,7 @@ std::string why_not(const HostError& error) {
       {Step::target_read_only, "it is read-only", true},
       {Step::target_not_owned, "it belongs to another user", true},
       {Step::target_not_a_file, "it is not a regular file", true},
+      {Step::foreign_link,        "it is a symbolic link owned by another user", true},
       {Step::creating, "creating a new file beside it", false},
       {Step::keeping_mode, "keeping its permissions", false},
       {Step::writing, "writing", false},

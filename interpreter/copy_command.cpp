@@ -2,6 +2,7 @@
 
 #include "host/posix/dos_path.h"
 #include "host/posix/host_files.h"
+#include "host/posix/write_target.h"
 #include "interpreter/command_error.h"
 #include "interpreter/dos_name.h"
 #include "interpreter/dos_output.h"
@@ -26,6 +27,10 @@ struct Destination {
 Destination find_destination(const std::string& dos_name) {
   const posix::HostPath found = posix::resolve_dos_path(dos_name, true);
   if (found.error != 0) throw CommandError("Path not found - " + dos_name);
+  // Another user's link is followed to no file and into no directory.
+  if (posix::write_target(found.path).foreign_link_owner) {
+    throw CommandError("Access denied - " + dos_name);
+  }
   const posix::PathFacts facts = posix::look_at(found.path);
   const bool exists = facts.exists();
   if (facts.directory) return {true, dos_name, {}};

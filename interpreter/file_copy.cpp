@@ -22,6 +22,7 @@ CommandError copy_error(const HostError& error, const FileName& source, const Fi
     case Step::target_read_only:
     case Step::target_not_owned:
     case Step::target_not_a_file:
+    case Step::foreign_link:
       return CommandError("Access denied - " + target.dos_name);
     default:
       // A missing target is no failure; a missing directory is.

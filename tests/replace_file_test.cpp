@@ -91,6 +91,40 @@ TEST_F(ReplaceFileTest, RootKeepsTheOwnerOfAnotherUsersFile) {
   EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
+// Root may replace another user's file, but not a read-only one (nobody may
+// write it), nor write through another user's symbolic link: the file it names,
+// or would name, is left as it was.
+TEST_F(ReplaceFileTest, RootIsRefusedAReadOnlyFileAndAnotherUsersLink) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  make_file("locked", "old");
+  ASSERT_EQ(chmod("locked", 0444), 0);
+  make_file("victim", "old");
+  fs::create_symlink("victim", "planted");
+  fs::create_symlink("made", "dangling");
+  for (const char* link : {"planted", "dangling"}) ASSERT_EQ(lchown(link, kNobody, kNobody), 0);
+  fs::create_symlink("planted", "behind_mine");  // root's own link to nobody's
+  const std::set<std::string> names = entries();
+  struct Case {
+    const char* target;
+    HostError::Step step;
+  };
+  for (const Case& c : {Case{"locked", HostError::Step::target_read_only},
+                        Case{"planted", HostError::Step::foreign_link},
+                        Case{"dangling", HostError::Step::foreign_link},
+                        Case{"behind_mine", HostError::Step::foreign_link}}) {
+    try {
+      posix::replace_file(at(c.target), "new", 0666);
+      ADD_FAILURE() << c.target << " replaced";
+    } catch (const HostError& error) {
+      EXPECT_EQ(error.step(), c.step) << c.target;
+    }
+  }
+  EXPECT_EQ(content_of("locked"), "old");
+  EXPECT_EQ(stat_of("locked").st_mode & 07777, 0444u);
+  EXPECT_EQ(content_of("victim"), "old");
+  EXPECT_EQ(entries(), names);  // "made" was not created
+}
+
 // What an unprivileged user may not replace is refused and stays as it was,
 // down to its permissions and owner.
 struct Refusal {

@@ -17,6 +17,7 @@ class HostError : public std::runtime_error {
     target_read_only,   // refused: the user may not write the target (EACCES)
     target_not_owned,   // refused: another user's target, whose owner could not be kept (EPERM)
     target_not_a_file,  // refused: a directory (EISDIR) or a device (EINVAL)
+    foreign_link,       // refused: another user's symbolic link, not followed (EPERM)
     creating,           // the temporary file beside the target
     keeping_mode,       // giving the new file the target's permissions
     writing,            // the new content

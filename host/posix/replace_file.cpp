@@ -1,7 +1,6 @@
 #include "host/posix/replace_file.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "host/posix/signals_held.h"
+#include "host/posix/write_target.h"
 
 namespace pellix::posix {
 
@@ -63,21 +63,20 @@ void write_all(int fd, const char* data, size_t size) {
 }
 
 // Where the replacement takes place: the directory and name of the file that a
-// symbolic link leads to (a dangling link is itself replaced).
+// symbolic link leads to, when the link may be followed to write (a dangling
+// link is itself replaced).
 struct Place {
   std::string directory;
   std::string name;
 };
 
 Place place_of(const std::string& host_path) {
-  std::string path = host_path;
+  const WriteTarget target = write_target(host_path);
+  if (target.foreign_link_owner) fail(Step::foreign_link,        EPERM);
+  if (target.error != 0) fail(Step::examining_target, target.error);
+  std::string path = target.path;
   struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* resolved = realpath(path.c_str(), nullptr)) {
-      path = resolved;
-      free(resolved);
-    }
-  }
+  if (target.through_link && lstat(path.c_str(), &st) != 0 && errno == ENOENT) path = host_path;
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {".", path};
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};

@@ -11,7 +11,9 @@
 // - A replaced file keeps its permissions, its owner and, where the user may give
 //   it, its group. A new file takes the permissions the caller gives, under the
 //   umask.
-// - For a symbolic link, the file it leads to is replaced and the link stays.
+// - For a symbolic link, the file it leads to is replaced and the link stays,
+//   when the rule of write_target.h lets it be followed; another user's link is
+//   refused.
 // - The new file is anonymous until it is complete where the file system allows
 //   it (Linux's O_TMPFILE), so a killed writer leaves nothing; elsewhere it has a
 //   hidden name of one scheme (see is_replacement_temporary) and is locked for its

@@ -1,8 +1,11 @@
 // pellix-edit as a user who may write the directory but not every file in it: a
 // schedule it may not write, or another user's, is refused and stays as it was
-// (bytes, permissions, owner); its own keeps its permissions when replaced.
+// (bytes, permissions, owner); its own keeps its permissions when replaced. And
+// what even root is refused.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <sstream>
 
 #include "editor/editor.h"
@@ -76,6 +79,36 @@ const Owner kOwners[] = {
 
 INSTANTIATE_TEST_SUITE_P(Schedules, FileOwnerTest, ::testing::ValuesIn(kOwners),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Root is refused a read-only schedule or settings file (nobody may write it) and
+// a schedule that is another user's symbolic link; each stays as it was.
+TEST_F(EditorTest, RootIsRefusedReadOnlyFilesAndAnotherUsersLink) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  make_directories();
+  write("pellix.CFG", kGoodSettings);
+  const std::string old = "01-01-2025,01-02-2025,A.TXT,B.TXT\r\n";
+  write("post.dat", old);
+  ASSERT_EQ(chmod("post.dat", 0444), 0);
+  ASSERT_EQ(chmod("pellix.CFG", 0444), 0);
+  const EditRun schedule = edit({"add", "01-05-2025", "01-12-2025", "C.TXT", "D.TXT"});
+  EXPECT_EQ(schedule.status, 1);
+  EXPECT_EQ(schedule.err, "pellix-edit: post.dat: cannot be written (it is read-only)\n");
+  const EditRun settings = edit({"set", "log", "OFF"});
+  EXPECT_EQ(settings.status, 1);
+  EXPECT_EQ(settings.err, "pellix-edit: pellix.CFG: cannot be written (it is read-only)\n");
+  EXPECT_EQ(read("pellix.CFG"), kGoodSettings);
+
+  ASSERT_EQ(rename("post.dat", "theirs.dat"), 0);
+  ASSERT_EQ(chmod("theirs.dat", 0644), 0);
+  ASSERT_EQ(symlink("theirs.dat", "post.dat"), 0);
+  ASSERT_EQ(lchown("post.dat", kNobody, kNobody), 0);
+  const EditRun linked = edit({"add", "01-05-2025", "01-12-2025", "C.TXT", "D.TXT"});
+  EXPECT_EQ(linked.status, 1);
+  EXPECT_EQ(linked.err,
+            "pellix-edit: post.dat: cannot be written (it is a symbolic link owned by another "
+            "user)\n");
+  EXPECT_EQ(read("theirs.dat"), old);
+}
 
 }  // namespace
 }  // namespace pellix::testing

@@ -365,13 +365,27 @@ const Interruption kInterruptions[] = {
        return as_nobody(tree, options, 0777, "live/B.TXT", 0666, false);
      },
      "Access denied - live\\b.txt"},
-    // Read-only protects a screen from root too.
+    // Read-only protects a screen from root too; and root writes through no link
+    // that another user planted.
     {"DestinationReadOnlyToRoot",
      [](const TempTree& tree, ChildOptions&) {
        if (geteuid() != 0) return std::string("needs root");
        return chmod(tree.path("live/B.TXT").c_str(), 0444) == 0 ? std::string() : failed("chmod");
      },
      "Access denied - live\\b.txt"},
+    {"DestinationLinkOfAnotherUser",
+     [](const TempTree& tree, ChildOptions&) {
+       if (geteuid() != 0) return std::string("needs root to give a link to another user");
+       const std::string link = tree.path("live/B.TXT");
+       tree.write("victim.txt", "old screen\r\n");
+       if (unlink(link.c_str()) != 0 || symlink("../victim.txt", link.c_str()) != 0 ||
+           lchown(link.c_str(), kNobody, kNobody) != 0) {
+         return failed("planting the link");
+       }
+       return std::string();
+     },
+     "Access denied - live\\b.txt",
+     [](const TempTree& tree) { EXPECT_EQ(tree.read("victim.txt"), "old screen\r\n"); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Copies, InterruptedCopyTest, ::testing::ValuesIn(kInterruptions),
