@@ -31,7 +31,7 @@ failed=()
 if [[ ${1:-} == --coverage ]]; then
   command -v g++ >/dev/null && command -v gcov >/dev/null || fail "the coverage build needs g++ and gcov"
   cmake -S . -B build-coverage -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Debug \
-    -DPELLIX_COVERAGE=ON -DPELLIX_BUILD_BENCH=OFF
+    -DPELLIX_COVERAGE=ON -DPELLIX_BUILD_TESTS=ON -DPELLIX_BUILD_BENCH=OFF
   cmake --build build-coverage -j "$jobs"
   find build-coverage -name '*.gcda' -delete
   # Tests run programs as nobody too: their counts are written where anyone may
@@ -87,7 +87,8 @@ rm -rf "$reports"
 mkdir -p "$reports"
 
 # Unoptimised: it builds in less than half the time, and hides no fault.
-cmake -S . -B build-asan -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug -DPELLIX_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug -DPELLIX_SANITIZE=ON \
+  -DPELLIX_BUILD_TESTS=ON
 cmake --build build-asan -j "$jobs"
 # Tests that cannot mean anything in this build: the sanitizers map far more address
 # space than a limit on it leaves, and their runtimes are dependencies that a
