@@ -88,13 +88,9 @@ set(CPACK_PELLIX_STRIP ${CMAKE_STRIP})
 set(CPACK_PELLIX_DIST ${PROJECT_SOURCE_DIR}/dist)
 # The postinst makes the user with systemd-sysusers, or with useradd (passwd)
 # where systemd is missing. The programs need only the C and C++ runtime
-# libraries: dpkg-shlibdeps names them with their versions where it is
-# present; otherwise they are stated.
+# libraries, which dpkg-shlibdeps (dpkg-dev) names with the versions they need;
+# cmake/cpack_project.cmake stops a package from being made without it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "systemd | passwd")
-find_program(PELLIX_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(PELLIX_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-  string(PREPEND CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, ")
-endif()
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake)
 include(CPack)

@@ -6,14 +6,16 @@
 # protector) and stripped as its tools strip, that still run the example; the
 # maintainer scripts making the user pellix (with systemd-sysusers, and with
 # useradd where that is missing) into a scratch root, again on an upgrade; and
-# lintian, which finds nothing. Skipped where dpkg-deb is missing; without
-# lintian or root, the rest is checked and the test ends as skipped.
+# lintian, which finds nothing. Skipped where dpkg-deb or dpkg-shlibdeps is
+# missing; without lintian or root, the rest is checked and the test ends as
+# skipped.
 source "$(dirname "$0")/../e2e_start.sh"
 
 build=$(dirname "$bin")
 source=$(cd "$(dirname "$0")/../.." && pwd)
 [[ -f $build/CPackConfig.cmake ]] || fail "$build is not a build directory"
 command -v dpkg-deb >/dev/null || skip "no .deb is built: dpkg-deb is not installed"
+command -v dpkg-shlibdeps >/dev/null || skip "no .deb is built: dpkg-shlibdeps (dpkg-dev) is not installed"
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 version=$(cache CMAKE_PROJECT_VERSION)
 [[ -n $version ]] || fail "the build's cache names no project version"
@@ -31,13 +33,16 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Maintainer) == "$(cache PELLIX_PACKAGE_MAINTAINER)" ]] ||
   fail "the Maintainer field is '$(field Maintainer)', not the PELLIX_PACKAGE_MAINTAINER setting"
 [[ -n $(field Description) && $(field Section) == utils ]] || fail "the package has no Description or Section"
-# The C and C++ runtimes, and what the postinst makes the user with.
+# The C and C++ runtimes, each with the version the programs need, and what the
+# postinst makes the user with.
 depends=$(field Depends)
 IFS=, read -ra dependencies <<<"$depends"
 for dependency in "${dependencies[@]}"; do
   dependency=${dependency# }
   case ${dependency%% (*} in
-    libc6 | libgcc-s1 | libstdc++6 | "systemd | passwd") ;;
+    libc6 | libgcc-s1 | libstdc++6)
+      [[ $dependency == *" (>= "*")" ]] || fail "the package depends on $dependency without a version" ;;
+    "systemd | passwd") ;;
     *) fail "the package depends on more than the runtimes and the user's makers: $depends" ;;
   esac
 done
