@@ -36,11 +36,12 @@ if [[ ${1:-} == --coverage ]]; then
   find build-coverage -name '*.gcda' -delete
   # Tests run programs as nobody too: their counts are written where anyone may
   # (the install and package tests, which check the modes and the hardening of
-  # what they install, are left out).
+  # what they install, are left out, and so is the first command's, which
+  # builds the checkout afresh in a root of its own).
   chmod -R a+rwX build-coverage
   status=0
   (umask 0 && ctest --test-dir build-coverage --output-on-failure -j 4 \
-    -E '^e2e_(install|package)$') || status=$?
+    -E '^e2e_(install|package|first_command)$') || status=$?
   if command -v gcovr >/dev/null; then
     # One pass of gcovr gives the page and the report the figures are read from.
     mkdir -p build-coverage/coverage
@@ -92,8 +93,9 @@ cmake -S . -B build-asan -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug -D
 cmake --build build-asan -j "$jobs"
 # Tests that cannot mean anything in this build: the sanitizers map far more address
 # space than a limit on it leaves, and their runtimes are dependencies that a
-# package of the normal build must not have.
-not_here='^(FieldReaderTest\.RunningOutOfMemoryWhileGatheringFailsWith14|PosixProcessTest\.ASpawnWithoutMemoryEndsTheRunWith7|e2e_package)$'
+# package of the normal build must not have; the first command's test builds the
+# checkout afresh, not this build.
+not_here='^(FieldReaderTest\.RunningOutOfMemoryWhileGatheringFailsWith14|PosixProcessTest\.ASpawnWithoutMemoryEndsTheRunWith7|e2e_package|e2e_first_command)$'
 status=0
 ctest --test-dir build-asan --output-on-failure -j 4 -E "$not_here" || status=$?
 if compgen -G "$reports/*" >/dev/null; then
