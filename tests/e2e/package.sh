@@ -134,9 +134,10 @@ if ((EUID == 0)); then
   else
     skip_case "the postinst with systemd-sysusers: it is not installed"
   fi
-  # Where systemd is missing: a PATH with the shell, grep and useradd only.
+  # Where systemd is missing: a PATH with the shell, grep, useradd and the
+  # essential rm and rmdir only.
   mkdir -p "$work/plain-bin"
-  for tool in sh grep useradd; do
+  for tool in sh grep useradd rm rmdir; do
     ln -s "$(command -v $tool)" "$work/plain-bin/$tool" || fail "$tool is not installed"
   done
   check_scripts "$work/scratch-useradd" "$work/plain-bin" "with useradd"
