@@ -30,9 +30,9 @@ host::Result<uint16_t> CountingFiles::read(uint16_t handle, uint8_t* buffer, uin
   return got;
 }
 
-host::Result<uint32_t> CountingFiles::seek(uint16_t handle, int32_t offset, host::SeekFrom from) {
-  host::Result<uint32_t> moved = ForwardingFiles::seek(handle, offset, from);
-  if (moved.ok()) positions_[handle] = moved.value;
+host::Result<int64_t> CountingFiles::seek(uint16_t handle, int64_t offset, host::SeekFrom from) {
+  host::Result<int64_t> moved = ForwardingFiles::seek(handle, offset, from);
+  if (moved.ok()) positions_[handle] = static_cast<uint64_t>(moved.value);
   return moved;
 }
 

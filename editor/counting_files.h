@@ -20,7 +20,7 @@ class CountingFiles final : public host::ForwardingFiles {
   host::Result<uint16_t> create(const std::string& path) override;
   host::Outcome close(uint16_t handle) override;
   host::Result<uint16_t> read(uint16_t handle, uint8_t* buffer, uint16_t count) override;
-  host::Result<uint32_t> seek(uint16_t handle, int32_t offset, host::SeekFrom from) override;
+  host::Result<int64_t> seek(uint16_t handle, int64_t offset, host::SeekFrom from) override;
 
  private:
   std::map<uint16_t, uint64_t> positions_;

@@ -83,16 +83,16 @@ host::Result<uint16_t> ServedFile::write(uint16_t handle, const uint8_t* buffer,
   return ForwardingFiles::write(handle, buffer, count);
 }
 
-host::Result<uint32_t> ServedFile::seek(uint16_t handle, int32_t offset, host::SeekFrom from) {
+host::Result<int64_t> ServedFile::seek(uint16_t handle, int64_t offset, host::SeekFrom from) {
   const auto open = positions_.find(handle);
   if (open == positions_.end()) return ForwardingFiles::seek(handle, offset, from);
   int64_t base = 0;
   if (from == host::SeekFrom::current) base = static_cast<int64_t>(open->second);
   if (from == host::SeekFrom::end) base = static_cast<int64_t>(bytes_->size());
   const int64_t position = base + offset;
-  if (position < 0) return refused<uint32_t>(dos_error::access_denied);
+  if (position < 0) return refused<int64_t>(dos_error::access_denied);
   open->second = static_cast<size_t>(position);
-  return given(static_cast<uint32_t>(position));
+  return given(position);
 }
 
 host::Result<uint16_t> ServedFile::device_info(uint16_t handle) {

@@ -98,8 +98,12 @@ class Files {
   // Gives the number of bytes written, which may be fewer than asked (a short
   // write). A count of 0 cuts the file at the current position.
   virtual Result<uint16_t> write(uint16_t handle, const uint8_t* buffer, uint16_t count) = 0;
-  // Gives the new position.
-  virtual Result<uint32_t> seek(uint16_t handle, int32_t offset, SeekFrom from) = 0;
+  // Moves the position `offset` bytes from the start, the current position or the
+  // end, and gives the new position, counted from the start. Offsets and positions
+  // are 64-bit, as the host's are, so that a file may grow past 2 GiB and 4 GiB;
+  // within 32 bits they are the DOS machine's own. A position before the start is
+  // refused.
+  virtual Result<int64_t> seek(uint16_t handle, int64_t offset, SeekFrom from) = 0;
   virtual Result<uint16_t> device_info(uint16_t handle) = 0;
   virtual Outcome set_device_info(uint16_t handle, uint16_t word) = 0;
   // Input status: true while input remains to be read.

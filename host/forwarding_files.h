@@ -24,7 +24,7 @@ class ForwardingFiles : public Files {
   Result<uint16_t> write(uint16_t handle, const uint8_t* buffer, uint16_t count) override {
     return files_.write(handle, buffer, count);
   }
-  Result<uint32_t> seek(uint16_t handle, int32_t offset, SeekFrom from) override {
+  Result<int64_t> seek(uint16_t handle, int64_t offset, SeekFrom from) override {
     return files_.seek(handle, offset, from);
   }
   Result<uint16_t> device_info(uint16_t handle) override { return files_.device_info(handle); }

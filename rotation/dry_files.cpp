@@ -13,8 +13,8 @@ using host::Access;
 using host::Outcome;
 using host::Result;
 
-// The platform's answer to a seek before the start of a file, or past its last
-// position, that only the dry run's memory holds.
+// The platform's answer to a seek before the start of a file that only the dry
+// run's memory holds.
 constexpr uint16_t kInvalidFunction = 1;
 
 // A failed call's outcome, as the result of another call.
@@ -41,7 +41,7 @@ std::optional<std::string> DryFiles::written(std::string_view name) const {
   for (const auto& [path, content] : contents_) {
     if (!host::same_without_case(last_component(path), name)) continue;
     if (content.written_from == Content::kUnwritten) return std::string();
-    return content.tail.substr(content.written_from - content.kept);
+    return content.tail.substr(static_cast<size_t>(content.written_from - content.kept));
   }
   return std::nullopt;
 }
@@ -85,7 +85,7 @@ Result<uint16_t> DryFiles::open(const std::string& path, Access access) {
   const Result<uint16_t> disk = disk_.open(path, Access::read);
   if (!disk.ok()) return disk;
   // A device or a pipe has no size to keep: what the run writes is all there is.
-  const Result<uint32_t> size = disk_.seek(disk.value, 0, host::SeekFrom::end);
+  const Result<int64_t> size = disk_.seek(disk.value, 0, host::SeekFrom::end);
   Content& content = contents_[key];
   content.kept = size.ok() ? size.value : 0;
   open_.emplace(disk.value, Open{&content, disk.value, 0});
@@ -113,10 +113,9 @@ Outcome DryFiles::close(uint16_t handle) {
   return disk ? disk_.close(*disk) : Outcome{};
 }
 
-Result<uint16_t> DryFiles::read_disk(uint16_t disk, uint32_t position, uint8_t* buffer,
+Result<uint16_t> DryFiles::read_disk(uint16_t disk, int64_t position, uint8_t* buffer,
                                      uint16_t count) {
-  const Result<uint32_t> at = disk_.seek(disk, static_cast<int32_t>(position),
-                                         host::SeekFrom::start);
+  const Result<int64_t> at = disk_.seek(disk, position, host::SeekFrom::start);
   if (!at.ok()) return failed_as(at);
   return disk_.read(disk, buffer, count);
 }
@@ -127,10 +126,11 @@ Result<uint16_t> DryFiles::read(uint16_t handle, uint8_t* buffer, uint16_t count
   const Content& content = *file->content;
   Result<uint16_t> r;
   if (file->position < content.kept) {
-    const auto wanted = static_cast<uint16_t>(std::min<uint32_t>(count, content.kept - file->position));
+    const auto wanted =
+        static_cast<uint16_t>(std::min<int64_t>(count, content.kept - file->position));
     r = read_disk(*file->disk, file->position, buffer, wanted);
   } else if (file->position < content.size()) {
-    const uint32_t from = file->position - content.kept;
+    const auto from = static_cast<size_t>(file->position - content.kept);
     r.value = static_cast<uint16_t>(std::min<size_t>(count, content.tail.size() - from));
     std::memcpy(buffer, content.tail.data() + from, r.value);
   }
@@ -138,13 +138,13 @@ Result<uint16_t> DryFiles::read(uint16_t handle, uint8_t* buffer, uint16_t count
   return r;
 }
 
-Outcome DryFiles::take_in(Open& file, uint32_t position) {
+Outcome DryFiles::take_in(Open& file, int64_t position) {
   Content& content = *file.content;
-  std::string bytes(content.kept - position, '\0');
-  uint32_t have = 0;
+  std::string bytes(static_cast<size_t>(content.kept - position), '\0');
+  size_t have = 0;
   while (have < bytes.size()) {
     const auto count = static_cast<uint16_t>(std::min<size_t>(UINT16_MAX, bytes.size() - have));
-    const Result<uint16_t> got = read_disk(*file.disk, position + have,
+    const Result<uint16_t> got = read_disk(*file.disk, position + static_cast<int64_t>(have),
                                            reinterpret_cast<uint8_t*>(bytes.data() + have), count);
     if (!got.ok()) return got;
     if (got.value == 0) break;  // the disk file has shrunk since: the rest reads as zeros
@@ -160,21 +160,21 @@ Result<uint16_t> DryFiles::write(uint16_t handle, const uint8_t* buffer, uint16_
   Open* file = in_memory(handle);
   if (file == nullptr) return disk_.write(handle, buffer, count);
   Content& content = *file->content;
-  const uint32_t at = file->position;
+  const int64_t at = file->position;
   Result<uint16_t> r;
   if (count == 0) {
     if (at <= content.kept) {
       content.kept = at;
       content.tail.clear();
     } else {
-      content.tail.resize(at - content.kept);
+      content.tail.resize(static_cast<size_t>(at - content.kept));
     }
   } else {
     if (at < content.kept) {
       const Outcome taken = take_in(*file, at);
       if (!taken.ok()) return failed_as(taken);
     }
-    const size_t from = at - content.kept;
+    const auto from = static_cast<size_t>(at - content.kept);
     if (content.tail.size() < from + count) content.tail.resize(from + count);
     std::memcpy(content.tail.data() + from, buffer, count);
     r.value = count;
@@ -184,7 +184,7 @@ Result<uint16_t> DryFiles::write(uint16_t handle, const uint8_t* buffer, uint16_
   return r;
 }
 
-Result<uint32_t> DryFiles::seek(uint16_t handle, int32_t offset, host::SeekFrom from) {
+Result<int64_t> DryFiles::seek(uint16_t handle, int64_t offset, host::SeekFrom from) {
   Open* file = in_memory(handle);
   if (file == nullptr) return disk_.seek(handle, offset, from);
   int64_t base = 0;
@@ -194,15 +194,13 @@ Result<uint32_t> DryFiles::seek(uint16_t handle, int32_t offset, host::SeekFrom 
   // A seek before the start of a file on the disk is refused by the disk, as it
   // refuses the run's own (its error or critical error, and the extended error
   // the file layer asks for next), so that the dry run ends as the run would.
-  if (target < 0 && file->disk) {
-    return disk_.seek(*file->disk, static_cast<int32_t>(target), host::SeekFrom::start);
-  }
-  Result<uint32_t> r;
-  if (target < 0 || target > int64_t{UINT32_MAX}) {
+  if (target < 0 && file->disk) return disk_.seek(*file->disk, target, host::SeekFrom::start);
+  Result<int64_t> r;
+  if (target < 0) {
     r.error = kInvalidFunction;
     return r;
   }
-  file->position = static_cast<uint32_t>(target);
+  file->position = target;
   r.value = file->position;
   return r;
 }

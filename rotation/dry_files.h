@@ -33,7 +33,7 @@ class DryFiles final : public host::ForwardingFiles {
   host::Outcome close(uint16_t handle) override;
   host::Result<uint16_t> read(uint16_t handle, uint8_t* buffer, uint16_t count) override;
   host::Result<uint16_t> write(uint16_t handle, const uint8_t* buffer, uint16_t count) override;
-  host::Result<uint32_t> seek(uint16_t handle, int32_t offset, host::SeekFrom from) override;
+  host::Result<int64_t> seek(uint16_t handle, int64_t offset, host::SeekFrom from) override;
   host::Result<uint16_t> device_info(uint16_t handle) override;
   host::Outcome set_device_info(uint16_t handle, uint16_t word) override;
   host::Result<bool> input_ready(uint16_t handle) override;
@@ -42,26 +42,26 @@ class DryFiles final : public host::ForwardingFiles {
   // A file as the run has left it: its first `kept` bytes as they are on the disk,
   // then `tail`, as the run wrote it.
   struct Content {
-    uint32_t kept = 0;
+    int64_t kept = 0;
     std::string tail;
-    static constexpr uint32_t kUnwritten = UINT32_MAX;
-    uint32_t written_from = kUnwritten;  // the first byte the run wrote or cut at
-    uint32_t size() const { return kept + static_cast<uint32_t>(tail.size()); }
+    static constexpr int64_t kUnwritten = INT64_MAX;
+    int64_t written_from = kUnwritten;  // the first byte the run wrote or cut at
+    int64_t size() const { return kept + static_cast<int64_t>(tail.size()); }
   };
   // An open handle on such a file: the read-only disk handle the kept bytes come
   // from (none for a file made in memory), and the position.
   struct Open {
     Content* content = nullptr;
     std::optional<uint16_t> disk;
-    uint32_t position = 0;
+    int64_t position = 0;
   };
 
   Open* in_memory(uint16_t handle);
   host::Result<uint16_t> open_in_memory(Content& content, const std::string& path);
   uint16_t memory_handle() const;
   // Makes the bytes from `position` up part of the tail, read from the disk.
-  host::Outcome take_in(Open& file, uint32_t position);
-  host::Result<uint16_t> read_disk(uint16_t disk, uint32_t position, uint8_t* buffer,
+  host::Outcome take_in(Open& file, int64_t position);
+  host::Result<uint16_t> read_disk(uint16_t disk, int64_t position, uint8_t* buffer,
                                    uint16_t count);
 
   host::Files& disk_;

@@ -14,6 +14,7 @@
 
 #include "host/sim/sim_machine.h"
 #include "rotation/run_driver.h"
+#include "tests/support/big_logs.h"
 #include "tests/support/sim_reading.h"
 
 namespace pellix::testing {
@@ -192,6 +193,38 @@ TEST(DryRun, IsTheRunOfThatDayAndChangesNothing) {
                    (call.starts_with("open ") && !call.ends_with(" read")))
           << call;
     }
+  }
+}
+
+// On logs at the edges of 32-bit offsets, held as sparse files, the dry run's
+// account is what the run appends, and the log stays as it was.
+TEST(DryRun, AppendsToALogPastTwoAndFourGiBAsTheRunDoes) {
+  const std::string log = kDir + "\\PELLIX.LOG";
+  for (const BigLog& big : big_logs()) {
+    SCOPED_TRACE(big.name());
+    const auto set_up = [&](sim::SimMachine& m) {
+      settings(m);
+      m.files.add_file("POST.DAT", record(kDate, kOther, "A.TXT", "B.TXT"));
+      m.files.add_sparse_file("PELLIX.LOG", big.size, big.tail());
+    };
+    const int64_t tail_from = big.size - BigLog::kTail;
+    sim::SimMachine real;
+    site(real, set_up);
+    real.clock.set_date(kDay);
+    auto real_machine = real.machine();
+    RunContext context(real_machine);
+    ASSERT_EQ(run(context).exit_status, 0);
+    const std::string appended = real.files.file_bytes(log, tail_from);
+
+    sim::SimMachine m;
+    site(m, set_up);
+    auto machine = m.machine();
+    const DryRun dry = dry_run(machine, kDay);
+    ASSERT_TRUE(dry.log.has_value());
+    ASSERT_TRUE(appended.ends_with(*dry.log)) << *dry.log;
+    EXPECT_TRUE(big.tail().starts_with(appended.substr(0, appended.size() - dry.log->size())));
+    EXPECT_EQ(m.files.file_size(log), big.size);
+    EXPECT_EQ(m.files.file_bytes(log, tail_from), big.tail());
   }
 }
 

@@ -199,7 +199,7 @@ class WatchedFiles final : public host::ForwardingFiles {
         Call::write, handle, [&] { return ForwardingFiles::write(handle, buffer, count); }, buffer,
         count);
   }
-  Result<uint32_t> seek(uint16_t handle, int32_t offset, host::SeekFrom from) override {
+  Result<int64_t> seek(uint16_t handle, int64_t offset, host::SeekFrom from) override {
     return seen(Call::seek, handle, [&] { return ForwardingFiles::seek(handle, offset, from); });
   }
   Result<uint16_t> device_info(uint16_t handle) override {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/file_fixture.h"
+#include "tests/support/big_logs.h"
 
 namespace pellix::testing {
 namespace {
@@ -194,6 +195,22 @@ TEST_F(FilesTest, AppendingReadsOnlyTheLast128Bytes) {
   }
   EXPECT_LE(read_bytes, 2);
   EXPECT_EQ(files.open_handles(), 1u);
+}
+
+// Logs at the edges of 32-bit offsets, held as sparse files: each is appended to
+// at its mark in the last 128 bytes, or else at its end, and again at the next
+// opening.
+TEST_F(FilesTest, AppendingPastTwoAndFourGiB) {
+  for (const BigLog& log : big_logs()) {
+    files.add_sparse_file("C:\\LOG", log.size, log.tail());
+    for (const char* line : {BigLog::kFirst, BigLog::kSecond}) {
+      table.open("log", 3, -1, kAppend);
+      write_line(3, line);
+      table.close_all();
+    }
+    EXPECT_EQ(files.file_bytes("C:\\LOG", log.size - BigLog::kTail), log.appended_tail())
+        << log.name();
+  }
 }
 
 // Each row of the opening-failures table: the first attempt's platform error, by mode.

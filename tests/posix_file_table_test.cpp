@@ -1,15 +1,20 @@
 // The file table on the POSIX machine's real files: names found whatever their
 // case, new files under the caller's spelling, and the codes a missing directory,
 // a read-only file and a full disk give.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "host/posix/posix_files.h"
 #include "host/sim/sim_process.h"
 #include "tests/expect_failure.h"
+#include "tests/support/big_logs.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/working_directory_test.h"
 #include "textio/file_table.h"
@@ -18,6 +23,28 @@ namespace pellix::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Makes `name` a file of `size` bytes that ends with `tail`, zeros before it, and
+// says whether the file system holds it sparse; one that would write the zeros
+// out is found on a small file first and given no large one.
+bool make_sparse_file(const std::string& name, int64_t size, const std::string& tail) {
+  const int fd = ::open(name.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool sparse =
+      ftruncate(fd, 1 << 20) == 0 && fstat(fd, &st) == 0 && st.st_blocks * 512 < (1 << 20);
+  const int64_t at = size - static_cast<int64_t>(tail.size());
+  sparse = sparse && pwrite(fd, tail.data(), tail.size(), at) == static_cast<ssize_t>(tail.size());
+  ::close(fd);
+  return sparse;
+}
+
+// The bytes of `name` from `from` to its end.
+std::string bytes_from(const std::string& name, int64_t from) {
+  std::ifstream file(name, std::ios::binary);
+  file.seekg(from);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
 
 class PosixFileTableTest : public WorkingDirectoryTest {
  protected:
@@ -81,6 +108,23 @@ TEST_F(PosixFileTableTest, ReadOnlyFileGivesTheAccessFailureToAnUnprivilegedUser
   if (status == kChildCannotDrop) GTEST_SKIP() << "root here cannot become user nobody (65534)";
   EXPECT_EQ(status, 0);
   EXPECT_EQ(content_of("PELLIX.LOG"), "old\r\n");
+}
+
+// Logs at the edges of 32-bit offsets as sparse files on the host: appended to as
+// a small log is, at the mark in the last 128 bytes or else at the end.
+TEST_F(PosixFileTableTest, AppendingPastTwoAndFourGiB) {
+  for (const BigLog& log : big_logs()) {
+    if (!make_sparse_file("PELLIX.LOG", log.size, log.tail())) {
+      GTEST_SKIP() << "the file system of " << dir_ << " keeps no sparse files";
+    }
+    for (const char* line : {BigLog::kFirst, BigLog::kSecond}) {
+      table.open("pellix.log", 3, -1, FileMode::appending);
+      write_line(table, 3, line);
+      table.close_all();
+    }
+    EXPECT_EQ(bytes_from("PELLIX.LOG", log.size - BigLog::kTail), log.appended_tail())
+        << log.name();
+  }
 }
 
 // A real full disk: a 64 KiB tmpfs in a mount namespace of the test's own.

@@ -174,6 +174,35 @@ TEST_F(SimFilesTest, AFullDiskStoresWhatFitsAndReportsTheShortCount) {
   EXPECT_EQ(files.file_bytes("C:\\NEW.TXT"), "ABcdef");
 }
 
+// A sparse file as a host keeps one: positions past 4 GiB, a hole that reads as
+// zeros and takes no room, and a write or a cut in the hole that holds only what
+// lies after it.
+TEST_F(SimFilesTest, SparseFilesPassFourGiBAndTheirHoleReadsAsZeros) {
+  using namespace std::string_literals;
+  constexpr int64_t k4GiB = int64_t{4} << 30;
+  constexpr int64_t k5GiB = int64_t{5} << 30;
+  files.set_capacity('C', 32);
+  files.add_sparse_file("C:\\BIG.LOG", k5GiB, "end");
+  const uint16_t h = open_ok("C:\\BIG.LOG", Access::read_write);
+  EXPECT_EQ(files.seek(h, 0, SeekFrom::end).value, k5GiB);
+  EXPECT_EQ(files.seek(h, -5, SeekFrom::current).value, k5GiB - 5);
+  EXPECT_EQ(read_all(h), "\0\0end"s);
+  EXPECT_EQ(write(h, "+more").value, 5);
+  EXPECT_EQ(files.file_size("C:\\BIG.LOG"), k5GiB + 5);
+
+  EXPECT_EQ(files.seek(h, k5GiB - 10, SeekFrom::start).value, k5GiB - 10);
+  EXPECT_EQ(write(h, "ab").value, 2);
+  EXPECT_EQ(files.file_bytes("C:\\BIG.LOG", k5GiB - 12), "\0\0ab\0\0\0\0\0end+more"s);
+  files.seek(h, 0, SeekFrom::end);
+  EXPECT_EQ(write(h, std::string(32, 'x')).value, 32 - 15) << "only the held bytes take room";
+
+  EXPECT_EQ(files.seek(h, k4GiB, SeekFrom::start).value, k4GiB);
+  EXPECT_TRUE(write(h, "").ok());
+  EXPECT_EQ(files.file_size("C:\\BIG.LOG"), k4GiB);
+  EXPECT_EQ(files.file_bytes("C:\\BIG.LOG", k4GiB - 2), "\0\0"s);
+  EXPECT_FALSE(files.seek(h, -k4GiB - 1, SeekFrom::end).ok());  // before the start
+}
+
 TEST_F(SimFilesTest, HandlesStartAtFiveAndTheLowestFreeIsReused) {
   files.add_file("C:\\A.TXT", "");
   files.set_handle_limit(3);

@@ -18,7 +18,7 @@ using host::Access;
 using host::Outcome;
 namespace dos_error = host::dos_error;
 
-constexpr uint32_t kAppendScan = 128;
+constexpr int64_t kAppendScan = 128;
 
 constexpr std::array<std::string_view, 9> kDeviceNames{"KYBD", "SCRN", "CONS", "COM1", "COM2",
                                                        "LPT1", "LPT2", "LPT3", "PIPE"};
@@ -204,20 +204,23 @@ uint16_t FileTable::open_disk_file(const std::string& path, FileMode mode) {
 // ended with a ^Z mark gets the new lines in place of the mark, so that a later
 // reading reaches them. Only the last 128 bytes are scanned, however long the
 // file: a mark further back leaves the new lines behind it, unread.
+//
+// Offsets are 64-bit byte counts from the start of the file, the same numbers as
+// the DOS service's below 4 GiB: a log past 2 GiB or 4 GiB is appended to as any
+// other.
 void FileTable::position_for_appending(FileRecord& file) {
   const auto size = files_.seek(file.handle, 0, host::SeekFrom::end);
   if (!size.ok()) raise_for(size, file);
-  uint32_t offset = 0;
+  int64_t offset = 0;
   if (size.value > 0) {
-    const uint32_t start = size.value < kAppendScan ? 0 : size.value - kAppendScan;
-    const auto at = files_.seek(file.handle, static_cast<int32_t>(start), host::SeekFrom::start);
+    const int64_t start = size.value < kAppendScan ? 0 : size.value - kAppendScan;
+    const auto at = files_.seek(file.handle, start, host::SeekFrom::start);
     if (!at.ok()) raise_for(at, file);
-    uint32_t scanned = 0;
+    int64_t scanned = 0;
     while (next_character(file) != kEndOfData) ++scanned;
-    offset = start + scanned;
-    if (offset > size.value) offset = size.value;
+    offset = std::min(start + scanned, size.value);
   }
-  const auto placed = files_.seek(file.handle, static_cast<int32_t>(offset), host::SeekFrom::start);
+  const auto placed = files_.seek(file.handle, offset, host::SeekFrom::start);
   if (!placed.ok()) raise_for(placed, file);
   file.buffered_count = 0;
   file.buffer_position = 0;

@@ -18,6 +18,11 @@
 
 namespace pellix::posix {
 
+// A seek answers with the host's own offset: the activity log may grow past 2 GiB
+// and 4 GiB, so the host's offsets must be 64-bit wherever it builds.
+static_assert(sizeof(off_t) >= sizeof(int64_t),
+              "file offsets must be 64-bit (_FILE_OFFSET_BITS=64)");
+
 namespace {
 
 using host::Outcome;
@@ -366,11 +371,11 @@ Result<uint16_t> PosixFiles::write(uint16_t handle, const uint8_t* buffer, uint1
   return done(stored);
 }
 
-Result<uint32_t> PosixFiles::seek(uint16_t handle, int32_t offset, host::SeekFrom from) {
+Result<int64_t> PosixFiles::seek(uint16_t handle, int64_t offset, host::SeekFrom from) {
   if (const auto ahead = ahead_.find(handle); ahead != ahead_.end()) {
     // The host's position is past what was read ahead and not handed out.
     ReadAhead& a = ahead->second;
-    if (from == host::SeekFrom::current) offset -= static_cast<int32_t>(a.end - a.next);
+    if (from == host::SeekFrom::current) offset -= a.end - a.next;
     a.next = a.end = 0;
   }
   int whence = SEEK_SET;
@@ -379,13 +384,10 @@ Result<uint32_t> PosixFiles::seek(uint16_t handle, int32_t offset, host::SeekFro
   const off_t position = lseek(handle, offset, whence);
   if (position < 0) {
     // A device or pipe has no position; the platform answers 0 for a device.
-    if (errno == ESPIPE) return done<uint32_t>(0);
-    return failed<uint32_t>(fail_on_handle(errno, handle));
+    if (errno == ESPIPE) return done<int64_t>(0);
+    return failed<int64_t>(fail_on_handle(errno, handle));
   }
-  if (position > static_cast<off_t>(std::numeric_limits<uint32_t>::max())) {
-    return failed<uint32_t>(fail(EOVERFLOW, false));
-  }
-  return done(static_cast<uint32_t>(position));
+  return done<int64_t>(position);
 }
 
 Result<uint16_t> PosixFiles::device_info(uint16_t handle) {

@@ -23,7 +23,7 @@ class PosixFiles final : public host::Files {
   host::Outcome close(uint16_t handle) override;
   host::Result<uint16_t> read(uint16_t handle, uint8_t* buffer, uint16_t count) override;
   host::Result<uint16_t> write(uint16_t handle, const uint8_t* buffer, uint16_t count) override;
-  host::Result<uint32_t> seek(uint16_t handle, int32_t offset, host::SeekFrom from) override;
+  host::Result<int64_t> seek(uint16_t handle, int64_t offset, host::SeekFrom from) override;
   host::Result<uint16_t> device_info(uint16_t handle) override;
   host::Outcome set_device_info(uint16_t handle, uint16_t word) override;
   host::Result<bool> input_ready(uint16_t handle) override;

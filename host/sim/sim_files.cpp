@@ -107,6 +107,12 @@ std::shared_ptr<SimFiles::Node> SimFiles::Node::find(const std::string& name) co
   return nullptr;
 }
 
+void SimFiles::Node::hold_from(int64_t at) {
+  if (at >= hole) return;
+  bytes.insert(0, static_cast<size_t>(hole - at), '\0');
+  hole = at;
+}
+
 SimFiles::SimFiles() {
   add_drive('C');
   add_device("CON", {},
@@ -177,7 +183,7 @@ void SimFiles::add_directory(const std::string& path) {
   make_directories(*p, p->parts.size());
 }
 
-void SimFiles::add_file(const std::string& path, const std::string& bytes) {
+std::shared_ptr<SimFiles::Node> SimFiles::make_file(const std::string& path) {
   const auto p = parse(path);
   if (!p || p->parts.empty()) throw std::invalid_argument("bad path: " + path);
   std::shared_ptr<Node> dir = make_directories(*p, p->parts.size() - 1);
@@ -188,7 +194,18 @@ void SimFiles::add_file(const std::string& path, const std::string& bytes) {
     file->name = p->parts.back();
     dir->children.push_back(file);
   }
-  file->bytes = bytes;
+  return file;
+}
+
+void SimFiles::add_file(const std::string& path, const std::string& bytes) {
+  add_sparse_file(path, static_cast<int64_t>(bytes.size()), bytes);
+}
+
+void SimFiles::add_sparse_file(const std::string& path, int64_t size, const std::string& tail) {
+  if (size < static_cast<int64_t>(tail.size())) throw std::invalid_argument("tail past the size");
+  std::shared_ptr<Node> file = make_file(path);
+  file->bytes = tail;
+  file->hole = size - static_cast<int64_t>(tail.size());
 }
 
 SimFiles::Found SimFiles::find_or_throw(const std::string& path) const {
@@ -250,10 +267,21 @@ bool SimFiles::exists(const std::string& path) const {
   return !f.error && f.node;
 }
 
-std::string SimFiles::file_bytes(const std::string& path) const {
+std::shared_ptr<SimFiles::Node> SimFiles::file_node(const std::string& path) const {
   const Found f = find(path);
   if (f.error || !f.node || f.node->directory) throw std::out_of_range("no such file: " + path);
-  return f.node->bytes;
+  return f.node;
+}
+
+std::string SimFiles::file_bytes(const std::string& path, int64_t from) const {
+  const std::shared_ptr<Node> file = file_node(path);
+  from = std::clamp<int64_t>(from, 0, file->size());
+  if (from >= file->hole) return file->bytes.substr(static_cast<size_t>(from - file->hole));
+  return std::string(static_cast<size_t>(file->hole - from), '\0') + file->bytes;
+}
+
+int64_t SimFiles::file_size(const std::string& path) const {
+  return file_node(path)->size();
 }
 
 std::vector<std::string> SimFiles::entries(const std::string& directory) const {
@@ -351,7 +379,8 @@ std::string SimFiles::key_of(const std::string& path) const {
   return key;
 }
 
-// The bytes of file data the drive has room for; without a capacity, no end.
+// The bytes of file data the drive has room for; without a capacity, no end. A
+// sparse file's hole takes none.
 uint64_t SimFiles::room(char drive) const {
   const auto d = drives_.find(drive);
   if (d == drives_.end() || !d->second.capacity) return UINT64_MAX;
@@ -437,13 +466,15 @@ void SimFiles::place(uint16_t slot, Handle h) {
 // Stores up to `count` bytes at the handle's position, as many as the disk has room
 // for, and gives the number stored.
 uint16_t SimFiles::store(Handle& h, const uint8_t* buffer, uint16_t count) {
-  std::string& bytes = h.file->bytes;
-  const uint64_t end = bytes.size() + std::min<uint64_t>(room(h.drive), UINT32_MAX);
-  count =
-      static_cast<uint16_t>(h.position >= end ? 0 : std::min<uint64_t>(count, end - h.position));
+  Node& file = *h.file;
+  const int64_t end =
+      file.size() + static_cast<int64_t>(std::min<uint64_t>(room(h.drive), UINT32_MAX));
+  count = static_cast<uint16_t>(h.position >= end ? 0 : std::min<int64_t>(count, end - h.position));
   if (count == 0) return 0;
-  if (h.position > bytes.size()) bytes.resize(h.position, '\0');
-  bytes.replace(h.position, count, reinterpret_cast<const char*>(buffer), count);
+  file.hold_from(h.position);
+  const auto at = static_cast<size_t>(h.position - file.hole);
+  if (at > file.bytes.size()) file.bytes.resize(at, '\0');
+  file.bytes.replace(at, count, reinterpret_cast<const char*>(buffer), count);
   h.position += count;
   h.written = true;
   return count;
@@ -538,6 +569,7 @@ host::Result<uint16_t> SimFiles::create(const std::string& path) {
       return r;
     }
     file->bytes.clear();
+    file->hole = 0;
   } else {
     if (!valid_entry_name(f.name)) {
       refuse(r, err::path_not_found);
@@ -590,10 +622,15 @@ host::Result<uint16_t> SimFiles::read(uint16_t handle, uint8_t* buffer, uint16_t
     d.input_taken += r.value;
     return r;
   }
-  const std::string& bytes = h->file->bytes;
-  if (h->position >= bytes.size()) return r;
-  r.value = static_cast<uint16_t>(std::min<size_t>(count, bytes.size() - h->position));
-  std::copy_n(bytes.data() + h->position, r.value, buffer);
+  const Node& file = *h->file;
+  if (h->position >= file.size()) return r;
+  r.value = static_cast<uint16_t>(std::min<int64_t>(count, file.size() - h->position));
+  // A sparse file's hole reads as zeros.
+  const auto zeros =
+      static_cast<uint16_t>(std::clamp<int64_t>(file.hole - h->position, 0, r.value));
+  std::fill_n(buffer, zeros, uint8_t{0});
+  std::copy_n(file.bytes.data() + (h->position + zeros - file.hole), r.value - zeros,
+              buffer + zeros);
   h->position += r.value;
   return r;
 }
@@ -620,12 +657,18 @@ host::Result<uint16_t> SimFiles::write(uint16_t handle, const uint8_t* buffer, u
   if (count == 0) {
     // A count of 0 makes the position the end of the file: it cuts the file there,
     // or extends it when the position lies beyond the end and the disk has room.
-    std::string& bytes = h->file->bytes;
-    if (h->position > bytes.size() && h->position - bytes.size() > room(h->drive)) {
+    Node& file = *h->file;
+    if (h->position > file.size() &&
+        static_cast<uint64_t>(h->position - file.size()) > room(h->drive)) {
       refuse(r, err::access_denied);
       return r;
     }
-    bytes.resize(h->position, '\0');
+    if (h->position <= file.hole) {
+      file.hole = h->position;
+      file.bytes.clear();
+    } else {
+      file.bytes.resize(static_cast<size_t>(h->position - file.hole), '\0');
+    }
     h->written = true;
     return r;
   }
@@ -633,9 +676,9 @@ host::Result<uint16_t> SimFiles::write(uint16_t handle, const uint8_t* buffer, u
   return r;
 }
 
-host::Result<uint32_t> SimFiles::seek(uint16_t handle, int32_t offset, host::SeekFrom from) {
+host::Result<int64_t> SimFiles::seek(uint16_t handle, int64_t offset, host::SeekFrom from) {
   note("seek " + std::to_string(handle) + " " + std::to_string(offset) + " " + from_name(from));
-  host::Result<uint32_t> r;
+  host::Result<int64_t> r;
   if (auto f = due_fault(Call::seek, handle_key(handle))) {
     strike(r, *f);
     return r;
@@ -648,13 +691,13 @@ host::Result<uint32_t> SimFiles::seek(uint16_t handle, int32_t offset, host::See
   if (h->device) return r;  // a device has no position
   int64_t base = 0;
   if (from == host::SeekFrom::current) base = h->position;
-  if (from == host::SeekFrom::end) base = static_cast<int64_t>(h->file->bytes.size());
+  if (from == host::SeekFrom::end) base = h->file->size();
   const int64_t target = base + offset;
-  if (target < 0 || target > int64_t{UINT32_MAX}) {
+  if (target < 0) {
     refuse(r, kInvalidFunction);
     return r;
   }
-  h->position = static_cast<uint32_t>(target);
+  h->position = target;
   r.value = h->position;
   return r;
 }
@@ -710,8 +753,8 @@ host::Result<bool> SimFiles::input_ready(uint16_t handle) {
     refuse(r, err::invalid_handle);
     return r;
   }
-  r.value = h->device ? h->device->input_taken < h->device->input.size()
-                      : h->position < h->file->bytes.size();
+  r.value =
+      h->device ? h->device->input_taken < h->device->input.size() : h->position < h->file->size();
   return r;
 }
 

@@ -74,6 +74,11 @@ class SimFiles final : public host::Files {
   void set_current_directory(char letter, const std::string& directory);
   void add_directory(const std::string& path);                       // with any missing parents
   void add_file(const std::string& path, const std::string& bytes);  // replaces; adds parents
+  // A file of `size` bytes that ends with `tail` and holds zeros before it, as a
+  // host's sparse file: the zeros are not held, so a file of gigabytes costs only its
+  // tail, and they take no room on the disk. A write into them holds the file from
+  // there on.
+  void add_sparse_file(const std::string& path, int64_t size, const std::string& tail);
   void set_read_only(const std::string& path, bool read_only = true);
   // A file that reads as its bytes but is never written for what it is, as a FIFO
   // on a POSIX host: opening it to write, and creating it, are refused with 5, and
@@ -112,7 +117,9 @@ class SimFiles final : public host::Files {
 
   // Inspection.
   bool exists(const std::string& path) const;             // a file or directory
-  std::string file_bytes(const std::string& path) const;  // throws std::out_of_range if none
+  // The file's bytes from offset `from` to its end; throws std::out_of_range if none.
+  std::string file_bytes(const std::string& path, int64_t from = 0) const;
+  int64_t file_size(const std::string& path) const;  // throws std::out_of_range if none
   std::vector<std::string> entries(const std::string& directory) const;  // names as stored
   std::string device_output(const std::string& name) const;
   uint16_t device_word(const std::string& name) const;
@@ -130,7 +137,7 @@ class SimFiles final : public host::Files {
   host::Outcome close(uint16_t handle) override;
   host::Result<uint16_t> read(uint16_t handle, uint8_t* buffer, uint16_t count) override;
   host::Result<uint16_t> write(uint16_t handle, const uint8_t* buffer, uint16_t count) override;
-  host::Result<uint32_t> seek(uint16_t handle, int32_t offset, host::SeekFrom from) override;
+  host::Result<int64_t> seek(uint16_t handle, int64_t offset, host::SeekFrom from) override;
   host::Result<uint16_t> device_info(uint16_t handle) override;
   host::Outcome set_device_info(uint16_t handle, uint16_t word) override;
   host::Result<bool> input_ready(uint16_t handle) override;
@@ -146,10 +153,14 @@ class SimFiles final : public host::Files {
     bool directory = false;
     bool read_only = false;
     std::string unwritable;                       // what the file is, when it is never written
-    std::string bytes;                            // a file's content
+    std::string bytes;                            // a file's content after its hole
+    int64_t hole = 0;                             // the zeros before it, not held
     std::vector<std::shared_ptr<Node>> children;  // a directory's entries, in order made
     std::optional<size_t> entry_limit;
     std::shared_ptr<Node> find(const std::string& name) const;
+    int64_t size() const { return hole + static_cast<int64_t>(bytes.size()); }
+    // Holds the bytes from `at` on, so that they can be written.
+    void hold_from(int64_t at);
   };
   struct Drive {
     std::shared_ptr<Node> root;
@@ -168,7 +179,7 @@ class SimFiles final : public host::Files {
     std::shared_ptr<Device> device;
     host::Access access = host::Access::read;
     char drive = 'C';
-    uint32_t position = 0;
+    int64_t position = 0;
     bool written = false;
     std::string key;  // what a path fault is matched against
   };
@@ -199,6 +210,8 @@ class SimFiles final : public host::Files {
   std::string key_of(const std::string& path) const;
   uint64_t room(char drive) const;
   std::shared_ptr<Node> make_directories(const Path& path, size_t depth);
+  std::shared_ptr<Node> make_file(const std::string& path);
+  std::shared_ptr<Node> file_node(const std::string& path) const;
 
   void note(const std::string& line);
   std::optional<Fault> due_fault(Call call, const std::string& key, uint16_t count = 1);
