@@ -236,11 +236,13 @@ TEST_F(PosixFilesTest, HostErrorsBecomeThePlatformsErrors) {
   }
 }
 
-TEST_F(PosixFilesTest, ReadOnlyFileRefusesWritingToAnUnprivilegedUser) {
+// A file without a write bit is refused to write to every user, root included;
+// it still opens for reading.
+TEST_F(PosixFilesTest, ReadOnlyFileRefusesWritingToEveryUserRootIncluded) {
   make_file("locked.txt", "keep");
   ASSERT_EQ(chmod("locked.txt", 0444), 0);
   const std::string path = full("LOCKED.TXT");
-  const int status = run_unprivileged([&path] {
+  const auto refused_to_write = [&path] {
     ChildChecks check;
     PosixFiles files;
     for (Access access : {Access::write, Access::read_write}) {
@@ -253,10 +255,12 @@ TEST_F(PosixFilesTest, ReadOnlyFileRefusesWritingToAnUnprivilegedUser) {
     const auto reading = files.open(path, Access::read);
     check.expect(reading.ok(), "open for reading succeeds");
     return check.status();
-  });
+  };
+  EXPECT_EQ(refused_to_write(), 0) << "as the user running the test (uid " << geteuid() << ")";
+  const int status = run_unprivileged(refused_to_write);
+  EXPECT_EQ(content_of("locked.txt"), "keep");
   if (status == kChildCannotDrop) GTEST_SKIP() << "root here cannot become user nobody (65534)";
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(content_of("locked.txt"), "keep");
 }
 
 // Only a disk file or a character device is opened to write: a FIFO (with or

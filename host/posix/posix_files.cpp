@@ -202,6 +202,14 @@ Result<uint16_t> PosixFiles::open_resolved(const std::string& host_path, int fla
     if (target.foreign_link_owner) return failed<uint16_t>(refuse_as_unwritable());
     if (target.error != 0) return failed<uint16_t>(fail(target.error, false));
     path = target.path;
+    // A disk file with no write bit is read-only to every user, root included, as
+    // the read-only attribute is on the DOS machine: root's open would pass the
+    // host's own check.
+    struct stat existing {};
+    if (stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        (existing.st_mode & 0222) == 0) {
+      return failed<uint16_t>(fail(EACCES, false));
+    }
   }
   // Close-on-exec: a child program started by the run gets the standard handles
   // only, never the run's own files (its log, its report), which it does not

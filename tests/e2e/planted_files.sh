@@ -177,6 +177,15 @@ if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   same "COPY over a read-only screen" "$dir/live/C.TXT" $'kept screen\r\n'
   [[ -L $dir/live/B.TXT ]] || fail "COPY over nobody's link: the link is gone"
 
+  # The run as root on a read-only log: refused before any command, the log kept.
+  dir=$(site log-read-only)
+  printf 'old account\r\n' >"$dir/PELLIX.LOG"
+  chmod 444 "$dir/PELLIX.LOG"
+  quick_run "$dir"
+  refused "a read-only log as root" "$dir" $? \
+    "pellix: error 75 (Path/File access error) opening the activity log PELLIX.LOG in $dir; report written to $dir/pellix.err"
+  same "a read-only log as root" "$dir/PELLIX.LOG" $'old account\r\n'
+
   # pellix-edit as root on a read-only post.dat.
   dir=$(site edit-read-only)
   chmod 444 "$dir/post.dat"
