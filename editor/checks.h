@@ -10,8 +10,8 @@
 
 namespace pellix::editor {
 
-// The file as text: not there, unreadable, line ends that a run joins, data
-// after an end-of-file mark.
+// The file as text: not there, unreadable, line ends that a run joins, line
+// feeds that a run keeps in a quoted field's value, data after an end-of-file mark.
 void check_text_file(const FileReading& file, Findings& findings);
 // How many bytes follow the file's end-of-file mark when they hold more than
 // blanks and further marks; 0 when there is no such data.

@@ -19,6 +19,8 @@ const char* kind_name(FindingKind kind) {
       return "too_few_settings";
     case FindingKind::line_feed_alone:
       return "line_feed_alone";
+    case FindingKind::line_feed_in_quotes:
+      return "line_feed_in_quotes";
     case FindingKind::data_after_end_mark:
       return "data_after_end_mark";
     case FindingKind::empty_line:

@@ -11,6 +11,7 @@ enum class FindingKind {
   unreadable_file,      // a run ends with the code named
   too_few_settings,     // a run ends with 62
   line_feed_alone,      // a run joins the line to the next
+  line_feed_in_quotes,  // a run keeps it in the quoted field's value
   data_after_end_mark,  // a run never reads it
   empty_line,           // a run reads it as one empty field
   empty_line_at_end,    // a run ends with 62

@@ -28,23 +28,96 @@ bool line_end_at(std::string_view text, size_t at, LineEnd& end) {
   return true;
 }
 
-std::vector<LineEnd> line_ends(std::string_view text) {
-  std::vector<LineEnd> ends;
-  for (size_t at = 0; at < text.size();) {
-    LineEnd end;
-    if (line_end_at(text, at, end)) {
-      ends.push_back(end);
-      at += end.length;
-    } else {
-      ++at;
+// Whether the bytes stand inside a quoted field, taken in order as the field
+// reader gathers them: a double quote opens a quoted field only as a field's first
+// byte other than a space (a tab first makes the field unquoted), and the field
+// runs to the next double quote, line ends included; after it, spaces, then a
+// comma or a carriage return (with a line feed) end it, and any other byte starts
+// the next field. In an unquoted field a double quote is an ordinary byte, and
+// only a comma or a carriage return that follows no line feed ends the field.
+class QuoteState {
+ public:
+  // Whether the next byte, unless it is a double quote, lies inside a quoted field.
+  bool inside() const { return at_ == At::quoted; }
+
+  void take(char c) {
+    for (;;) {
+      switch (at_) {
+        case At::field_start:
+          if (c == ' ') return;
+          if (c == '"') {
+            at_ = At::quoted;
+            return;
+          }
+          at_ = At::unquoted;
+          after_line_feed_ = false;
+          continue;  // the field's first byte
+        case At::quoted:
+          if (c == '"') at_ = At::after_quote;
+          return;
+        case At::after_quote:
+          if (c == ' ') return;
+          if (c == ',') {
+            at_ = At::field_start;
+          } else if (c == kCr) {
+            at_ = At::after_carriage_return;
+          } else {
+            at_ = At::field_start;
+            continue;  // it starts the next field
+          }
+          return;
+        case At::unquoted:
+          take_unquoted(c);
+          return;
+        case At::after_carriage_return:
+          at_ = At::field_start;
+          if (c == kLf) return;  // the line end's own line feed
+          continue;
+      }
     }
   }
-  return ends;
-}
+
+ private:
+  enum class At { field_start, quoted, after_quote, unquoted, after_carriage_return };
+
+  void take_unquoted(char c) {
+    if (c == ',') {
+      at_ = At::field_start;
+    } else if (c == kCr && !after_line_feed_) {
+      at_ = At::after_carriage_return;
+    } else {
+      after_line_feed_ = c == kLf;
+    }
+  }
+
+  At at_ = At::field_start;
+  bool after_line_feed_ = false;
+};
 
 bool joins(const LineEnd& end) {
   return end.kind == LineEndKind::lf || end.kind == LineEndKind::lf_cr;
 }
+
+// Every line end, each marked with whether the field reader keeps it in a quoted
+// field's value.
+std::vector<LineEnd> line_ends(std::string_view text) {
+  std::vector<LineEnd> ends;
+  QuoteState quotes;
+  for (size_t at = 0; at < text.size();) {
+    LineEnd end;
+    if (!line_end_at(text, at, end)) {
+      quotes.take(text[at++]);
+      continue;
+    }
+    end.in_quotes = quotes.inside();
+    ends.push_back(end);
+    for (const char c : text.substr(at, end.length)) quotes.take(c);
+    at += end.length;
+  }
+  return ends;
+}
+
+bool joins_outside_quotes(const LineEnd& end) { return joins(end) && !end.in_quotes; }
 
 }  // namespace
 
@@ -79,27 +152,42 @@ std::string_view LineMap::line_text(int line) const {
 std::vector<int> LineMap::lines_joined_to_the_next() const {
   std::vector<int> lines;
   for (size_t i = 0; i < ends_.size(); ++i) {
-    if (joins(ends_[i])) lines.push_back(static_cast<int>(i) + 1);
+    if (joins_outside_quotes(ends_[i])) lines.push_back(static_cast<int>(i) + 1);
+  }
+  return lines;
+}
+
+std::vector<int> LineMap::lines_ended_in_quotes() const {
+  std::vector<int> lines;
+  for (size_t i = 0; i < ends_.size(); ++i) {
+    if (joins(ends_[i]) && ends_[i].in_quotes) lines.push_back(static_cast<int>(i) + 1);
   }
   return lines;
 }
 
 bool has_line_feed_line_ends(std::string_view text) {
   const auto ends = line_ends(text);
-  return std::any_of(ends.begin(), ends.end(), joins);
+  return std::any_of(ends.begin(), ends.end(), joins_outside_quotes);
 }
 
 std::string with_cr_lf_line_ends(std::string_view text) {
   std::string fixed;
   fixed.reserve(text.size() + text.size() / 16);
-  size_t copied = 0;
-  for (const LineEnd& end : line_ends(text)) {
-    if (!joins(end)) continue;
-    fixed.append(text.substr(copied, end.offset - copied));
-    fixed += "\r\n";
-    copied = end.offset + end.length;
+  // The quotes are followed in the text as it is written: a line end mended ends
+  // its field, so what comes after it is read as the mended file will be.
+  QuoteState quotes;
+  for (size_t at = 0; at < text.size();) {
+    LineEnd end;
+    std::string_view taken = text.substr(at, 1);
+    if (line_end_at(text, at, end)) {
+      taken = joins(end) && !quotes.inside() ? "\r\n" : text.substr(at, end.length);
+      at += end.length;
+    } else {
+      ++at;
+    }
+    fixed += taken;
+    for (const char c : taken) quotes.take(c);
   }
-  fixed.append(text.substr(copied));
   return fixed;
 }
 

@@ -46,6 +46,12 @@ void check_text_file(const FileReading& file, Findings& findings) {
                         "ends with a line feed alone, so a run joins it to the next line "
                         "(--fix-line-ends writes CR LF)"});
   }
+  for (const int line : file.lines.lines_ended_in_quotes()) {
+    findings.push_back({FindingKind::line_feed_in_quotes, file.name, line,
+                        "ends with a line feed alone inside a quoted field, which a run keeps in "
+                        "the field's value: the echo and any command line made from it hold the "
+                        "line feed (--fix-line-ends leaves it)"});
+  }
   if (file.failure != 0 && file.failure != code::input_past_end) {
     findings.push_back({FindingKind::unreadable_file, file.name, file.failure_line(),
                         run_ends_with(file.failure) + " reading the field that starts here"});

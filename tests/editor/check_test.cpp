@@ -85,6 +85,23 @@ TEST_F(CheckTest, FindingsOfTheSchedule) {
        // The run joins B.TXT to the next copy date and reads seven fields.
        {"post.dat 1", "post.dat 2", "post.dat 2"},
        "a line feed alone"},
+      {"a line feed inside quotes, kept in the name",
+       kGoodSettings,
+       "01-05-2025,12-31-2099,\"A\nB.TXT\",B.TXT\r\n",
+       {"post.dat 1", "post.dat 1"},
+       "ends with a line feed alone inside a quoted field, which a run keeps in the field's "
+       "value: the echo and any command line made from it hold the line feed (--fix-line-ends "
+       "leaves it)"},
+      {"a line feed after a tab and a quote, which open no quoted field",
+       kGoodSettings,
+       "01-05-2025,12-31-2099,\t\"A\nB.TXT\",B.TXT\r\n",
+       {"post.dat 1"},
+       "a line feed alone, so a run joins it"},
+      {"a line feed after a quote inside an unquoted field",
+       kGoodSettings,
+       "01-05-2025,12-31-2099,A\"B\nC.TXT,B.TXT\r\n",
+       {"post.dat 1", "post.dat 1"},
+       "a line feed alone, so a run joins it"},
       {"a line with three fields",
        kGoodSettings,
        std::string(kRecord) + "01-05-2025,12-31-2099,A\r\n",

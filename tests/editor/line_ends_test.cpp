@@ -83,5 +83,18 @@ TEST_F(LineEndsTest, CheckWithTheOptionFixesTheFilesAndFindsNothingElse) {
   EXPECT_EQ(run.status, 1);
 }
 
+// A line feed inside a quoted field is part of its value: check says so, and
+// the mending leaves it while it mends the line ends around it.
+TEST_F(LineEndsTest, ALineFeedInsideQuotesIsLeftAsItIs) {
+  write("post.dat", "01-05-2025,12-31-2099,\"A\nB\",C.TXT\n");
+  const EditRun run = edit({"check", "--fix-line-ends"});
+  EXPECT_EQ(read("post.dat"), "01-05-2025,12-31-2099,\"A\nB\",C.TXT\r\n");
+  EXPECT_NE(run.out.find("post.dat line 1: ends with a line feed alone inside a quoted field"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("joins"), std::string::npos) << run.out;
+  EXPECT_EQ(read_as_run().records.at(0)[2], "A\nB");
+}
+
 }  // namespace
 }  // namespace pellix::testing
