@@ -15,6 +15,7 @@ class ForwardingProcess : public Process {
   uint16_t execute(const std::string& path, const LoadRequest& request) override {
     return process_.execute(path, request);
   }
+  StartFailure start_failure() override { return process_.start_failure(); }
   uint8_t parse_file_name(const std::string& text, size_t& position, uint8_t control,
                           FileControlBlock& block) override {
     return process_.parse_file_name(text, position, control, block);

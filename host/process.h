@@ -56,6 +56,12 @@ inline constexpr uint8_t wildcards = 0x01;
 inline constexpr uint8_t bad_drive = 0xFF;
 }  // namespace parse_result
 
+// Why a program could not be started, as the host says it.
+struct StartFailure {
+  std::string program;  // the program's name on the host, as it was tried
+  std::string reason;   // "No such file or directory"
+};
+
 // Memory sizes are in paragraphs of 16 bytes.
 struct MemoryOutcome {
   uint16_t error = 0;        // 0, 7 memory-control blocks damaged, 8 not enough memory
@@ -93,6 +99,9 @@ class Process {
   // Loads and executes the program at `path` and waits until it has ended. Gives 0,
   // or the platform's error when it could not be started (2, 5, 8, 11, ...).
   virtual uint16_t execute(const std::string& path, const LoadRequest& request) = 0;
+  // Why the latest execute could not start its program; both texts empty after one
+  // that started it.
+  virtual StartFailure start_failure() = 0;
 
   // Parses a file name from `text` at `position` into `block`, moving `position`
   // past what was taken. Gives a parse_result.

@@ -37,6 +37,27 @@ std::string refused_as(RunContext& run, ErrorCode code) {
   }
 }
 
+// The interpreter that the command line of the step under way could not be
+// started with, as the host tried it and why it refused:
+// `could not start the command interpreter "sh" (/srv/pellix/sh): No such file or
+// directory`. Empty for any other failure.
+std::string cause_of(const RunContext& run) {
+  const uint16_t at = run.trap.place;
+  const std::optional<FailedStart>& failed = run.commands.failed_start();
+  if ((at != place::copy_command && at != place::delete_command) || !failed) return "";
+  std::string text = "could not start the command interpreter \"" + printable(failed->path) + "\"";
+  const std::string& tried = failed->host.program;
+  if (!tried.empty() && tried != failed->path) text += " (" + printable(tried) + ")";
+  return text + ": " + printable(failed->host.reason);
+}
+
+std::string because(const FailureMet& failure) {
+  return failure.cause.empty() ? "" : ": " + failure.cause;
+}
+
+// The failure with what the host said of it.
+std::string told(const FailureMet& failure) { return failure_phrase(failure) + because(failure); }
+
 }  // namespace
 
 std::string failure_phrase(const FailureMet& failure) {
@@ -47,8 +68,8 @@ std::string failure_phrase(const FailureMet& failure) {
 }
 
 void note_failure(RunContext& run, ErrorCode code, Taken taken) {
-  run.trap.met.push_back(FailureMet{code, place_phrase(run) + refused_as(run, code), run.trap.place,
-                                    place_record(run), taken});
+  run.trap.met.push_back(FailureMet{code, place_phrase(run) + refused_as(run, code),
+                                    run.trap.place, place_record(run), cause_of(run), taken});
 }
 
 int exit_status(const TrapState& trap) {
@@ -70,18 +91,18 @@ RunPlace run_place(RunContext& run) {
 std::string failure_line(const RunContext& run, const RunPlace& where) {
   const std::vector<FailureMet>& met = run.trap.met;
   if (met.empty()) return "";
-  std::string line = "pellix: " + failure_phrase(met.front()) + in(where);
+  std::string line = "pellix: " + failure_phrase(met.front()) + in(where) + because(met.front());
   size_t next = 1;
   if (met.front().taken != Taken::by_trap) {
     line += "; no report written";
   } else if (run.trap.report_written) {
     line += "; report written to " + printable(where.report);
   } else if (next < met.size() && met[next].taken == Taken::in_trap) {
-    line += "; report not written: " + failure_phrase(met[next++]);
+    line += "; report not written: " + told(met[next++]);
   } else {
     line += "; report not written";
   }
-  for (; next < met.size(); ++next) line += "; then " + failure_phrase(met[next]);
+  for (; next < met.size(); ++next) line += "; then " + told(met[next]);
   return line;
 }
 

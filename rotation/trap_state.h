@@ -19,6 +19,7 @@ struct FailureMet {
   std::string doing;   // what the run was doing, as place_phrase says it
   uint16_t place = 0;  // the place of the step it was met at
   int record = 0;      // the schedule record of that step, as place_record says
+  std::string cause;   // what the host said of it, where it says more than the code
   Taken taken = Taken::by_fatal_report;
 };
 

@@ -254,6 +254,7 @@ class WatchedProcess final : public host::Process {
   uint16_t execute(const std::string& path, const host::LoadRequest& request) override {
     return seen(ProcessCall::execute, [&] { return p_.execute(path, request); });
   }
+  host::StartFailure start_failure() override { return p_.start_failure(); }
   uint8_t parse_file_name(const std::string& text, size_t& position, uint8_t control,
                           host::FileControlBlock& block) override {
     w_.tick();

@@ -164,6 +164,7 @@ TEST_F(PosixProcessRedirectedTest, CommandLineReachesTheChildAsOneArgumentAfterB
   console_->write_stdout("before\n", 7);
 
   EXPECT_EQ(process_->execute(in_dir("rec.sh"), request_for(line)), 0);
+  EXPECT_EQ(process_->start_failure().reason, "");
   console_->write_stdout("after\n", 6);
   console_->flush_stdout();
 
@@ -192,19 +193,27 @@ TEST_F(PosixProcessRedirectedTest, StartUpErrorsAreThePlatformsAndNoShellRunsAPr
     std::string path;
     std::string line;
     uint16_t error;
+    std::string tried;   // the host's name of the program
+    std::string reason;  // the host's words for the refusal
   };
+  const std::string missing = "No such file or directory";
   const Case cases[] = {
-      {in_dir("missing"), "DEL X", 2},
-      {in_dir("nodir/rec.sh"), "DEL X", 2},
-      {in_dir("plain.txt"), "DEL X", 5},
-      {in_dir("sub"), "DEL X", 5},
-      {in_dir("noformat"), "DEL X", 11},
+      {in_dir("missing"), "DEL X", 2, in_dir("missing"), missing},
+      {in_dir("nodir/rec.sh"), "DEL X", 2, "", missing},
+      // A relative name and an empty one are found from the working directory.
+      {"MISSING.SH", "DEL X", 2, in_dir("MISSING.SH"), missing},
+      {"", "DEL X", 5, dir_, "Permission denied"},
+      {in_dir("plain.txt"), "DEL X", 5, in_dir("plain.txt"), "Permission denied"},
+      {in_dir("sub"), "DEL X", 5, in_dir("sub"), "Permission denied"},
+      {in_dir("noformat"), "DEL X", 11, in_dir("noformat"), "Exec format error"},
       // A cut command line would be another command.
-      {in_dir("runs"), std::string("DEL A\0 B", 8), 5},
+      {in_dir("runs"), std::string("DEL A\0 B", 8), 5, in_dir("runs"), "Invalid argument"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(process_->execute(c.path, request_for(c.line)), c.error);
+    EXPECT_EQ(process_->start_failure().program, c.tried);
+    EXPECT_EQ(process_->start_failure().reason, c.reason);
   }
   EXPECT_FALSE(fs::exists(in_dir("ran")));
   EXPECT_EQ(content_of(in_dir("stdout")), "");

@@ -93,7 +93,24 @@ TEST(RunOutcome, ExitStatusAndTheLineOnStandardError) {
                 7,
                 "pellix: error 7 (Out of memory) running the delete command of record 1: "
                 "del LIVE\\B.TXT" +
-                    kIn + kReport},
+                    kIn +
+                    ": could not start the command interpreter \"\\COMMAND.COM\": not enough "
+                    "memory (8)" +
+                    kReport},
+           Case{"a copy the interpreter COMSPEC names cannot start for",
+                [&](sim::SimMachine& m) {
+                  settings(m);
+                  m.files.add_file("POST.DAT", record);
+                  m.process.environment_entries.push_back("COMSPEC=C:\\NONE\x01.EXE");
+                  m.process.queue_start_failure(2);
+                },
+                5,
+                "pellix: error 5 (Illegal function call) running the copy command of record 1: "
+                "copy NEW\\A.TXT LIVE\\B.TXT" +
+                    kIn +
+                    ": could not start the command interpreter \"C:\\NONE\\x01.EXE\": file not "
+                    "found (2)" +
+                    kReport},
            Case{"a report the run may not write",
                 [](sim::SimMachine& m) {
                   m.files.add_file("PELLIX.ERR", "old\r\n");

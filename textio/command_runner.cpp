@@ -89,6 +89,7 @@ void CommandRunner::grow_memory(uint32_t given_back) {
 }
 
 void CommandRunner::run(std::string_view command_line) {
+  failed_start_.reset();
   const host::CommandTail tail = command_tail(command_line);
   const std::string path = interpreter_path(process_.environment());
 
@@ -107,8 +108,9 @@ void CommandRunner::run(std::string_view command_line) {
   grow_memory(given_back);
   if (!hooks_.allocate_reserve()) raise(code::out_of_memory);
 
-  if (error == dos_error::not_enough_memory) raise(code::out_of_memory);
-  if (error != 0) raise(code::illegal_function_call);
+  if (error == 0) return;
+  failed_start_ = FailedStart{path, process_.start_failure()};
+  raise(error == dos_error::not_enough_memory ? code::out_of_memory : code::illegal_function_call);
 }
 
 }  // namespace pellix

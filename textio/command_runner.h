@@ -2,6 +2,7 @@
 // The command runner: hands one command line to the command interpreter as a
 // child program, with the system stepped aside while it runs, and takes the
 // screen, the vectors and the memory back afterwards.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,12 @@ std::string interpreter_path(const std::vector<std::string>& environment);
 // "DOS memory-arena error" for damaged memory-control blocks, else "Far heap corrupt".
 ErrorCode resize_refusal_code(uint16_t error);
 
+// The interpreter that a command line could not be started with.
+struct FailedStart {
+  std::string path;          // as the environment named it, or the default
+  host::StartFailure host;   // the name the host tried, and why it refused
+};
+
 class CommandRunner {
  public:
   CommandRunner(host::Process& process, SystemHooks& hooks, TextScreen& screen)
@@ -35,6 +42,10 @@ class CommandRunner {
 
   // Runs the command line and returns once the child has ended.
   void run(std::string_view command_line);
+
+  // The interpreter that the latest command line failed for, when run raised for
+  // that: for what the run then says of its failure.
+  const std::optional<FailedStart>& failed_start() const { return failed_start_; }
 
  private:
   host::LoadRequest load_request(const host::CommandTail& tail);
@@ -44,6 +55,7 @@ class CommandRunner {
   host::Process& process_;
   SystemHooks& hooks_;
   TextScreen& screen_;
+  std::optional<FailedStart> failed_start_;
 };
 
 }  // namespace pellix

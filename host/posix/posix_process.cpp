@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "host/file_name_parse.h"
@@ -187,30 +188,36 @@ std::vector<std::string> PosixProcess::environment() {
 }
 
 uint16_t PosixProcess::execute(const std::string& path, const host::LoadRequest& request) {
-  // Load and execute knows no "path not found": a missing directory is a missing file.
+  start_failure_ = {};
   const HostPath program = resolve_dos_path(path, false);
-  if (program.error != 0) return dos_error::file_not_found;
+  if (program.error != 0) {
+    // Load and execute knows no "path not found": a missing directory is a missing
+    // file. The name is the one a file made there would have, when there is one.
+    start_failure_ = {resolve_dos_path(path, true).path, std::strerror(ENOENT)};
+    return dos_error::file_not_found;
+  }
   video_.flush();
   console_.flush_stdout();
   // The child gets the terminal as the user had it; key-watching comes back after,
   // whatever the child left behind.
   const bool watching = watching_keys_;
   if (watching) watch_keys(false);
-  const uint16_t error = spawn_and_wait(program.path, request);
+  const int error = spawn_and_wait(program.path, request);
   if (watching) watch_keys(true);
   // The terminal echoed whatever was typed while the child ran, outside the display.
   if (video_.is_terminal()) video_.forget_terminal();
   console_.look_soon();
-  return error;
+  if (error == 0) return 0;
+  start_failure_ = {program.path, std::strerror(error)};
+  return start_up_error(error);
 }
 
-uint16_t PosixProcess::spawn_and_wait(const std::string& host_path,
-                                      const host::LoadRequest& request) {
+int PosixProcess::spawn_and_wait(const std::string& host_path, const host::LoadRequest& request) {
   std::vector<std::string> args = child_arguments(host_path, request.tail);
   // An argument ends at a NUL byte: such a command line cannot reach the child whole,
   // and a cut one would carry out another command.
   for (const auto& arg : args) {
-    if (arg.find('\0') != std::string::npos) return dos_error::access_denied;
+    if (arg.find('\0') != std::string::npos) return EINVAL;
   }
   std::vector<std::string> env = environment();
   std::vector<char*> argv = pointers(args);
@@ -218,7 +225,7 @@ uint16_t PosixProcess::spawn_and_wait(const std::string& host_path,
 
   const bool relay = video_.is_terminal();
   int output[2] = {-1, -1};
-  if (relay && pipe2(output, O_CLOEXEC) != 0) return start_up_error(errno);
+  if (relay && pipe2(output, O_CLOEXEC) != 0) return errno;
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -271,7 +278,7 @@ uint16_t PosixProcess::spawn_and_wait(const std::string& host_path,
 
   sigaction(SIGINT, &saved_int, nullptr);
   sigaction(SIGQUIT, &saved_quit, nullptr);
-  return spawned == 0 ? 0 : start_up_error(spawned);
+  return spawned;
 }
 
 // Child output into the display's teletype until every writer has closed the pipe.

@@ -40,6 +40,9 @@ class PosixProcess final : public host::Process {
   host::DosVersion version() const override;
   std::vector<std::string> environment() override;
   uint16_t execute(const std::string& path, const host::LoadRequest& request) override;
+  // The host path tried ("" when the DOS path leads through no directory there) and
+  // strerror's words for why it did not start.
+  host::StartFailure start_failure() override { return start_failure_; }
   uint8_t parse_file_name(const std::string& text, size_t& position, uint8_t control,
                           host::FileControlBlock& block) override;
   uint32_t memory_block_size() override { return block_size_; }
@@ -68,7 +71,8 @@ class PosixProcess final : public host::Process {
  private:
   void watch_keys(bool on);
   void ignore_break(bool on);
-  uint16_t spawn_and_wait(const std::string& host_path, const host::LoadRequest& request);
+  // 0 once the child has run and ended, else the host's error: it did not start.
+  int spawn_and_wait(const std::string& host_path, const host::LoadRequest& request);
   void relay_output(int fd);
 
   PosixVideo& video_;
@@ -76,6 +80,7 @@ class PosixProcess final : public host::Process {
   int stdin_fd_;
   int stdout_fd_;
   std::string interpreter_;
+  host::StartFailure start_failure_;
   std::optional<termios> modes_at_start_;  // when standard input is a terminal
   struct sigaction sigint_at_start_ {};
   struct sigaction sigquit_at_start_ {};

@@ -93,6 +93,21 @@ uint16_t SimProcess::execute(const std::string& path, const host::LoadRequest& r
   return child.start_error;
 }
 
+host::StartFailure SimProcess::start_failure() {
+  note("start_failure");
+  if (executed_.empty() || executed_.back().error == 0) return {};
+  const uint16_t error = executed_.back().error;
+  const char* words = "error";
+  switch (error) {
+    case host::dos_error::file_not_found: words = "file not found"; break;
+    case host::dos_error::access_denied: words = "access denied"; break;
+    case host::dos_error::not_enough_memory: words = "not enough memory"; break;
+    case host::dos_error::bad_format: words = "bad format"; break;
+    default: break;
+  }
+  return {executed_.back().path, std::string(words) + " (" + std::to_string(error) + ")"};
+}
+
 uint8_t SimProcess::parse_file_name(const std::string& text, size_t& position, uint8_t control,
                                     host::FileControlBlock& block) {
   note("parse " + hex(control, 2));

@@ -4,7 +4,7 @@
 // interrupt vectors and the control-break check.
 //
 // Every call of host::Process adds one line to trace(), in order: "version",
-// "environment", "execute C:\COMMAND.COM", "parse 01", "block_size", "resize 4096",
+// "environment", "execute C:\COMMAND.COM", "start_failure", "parse 01", "block_size", "resize 4096",
 // "allocate 16", "free", "get_vector 09", "set_vector 09 F0000900", "get_break",
 // "break on", "break off". Sizes are paragraphs in decimal; vector numbers and
 // handlers in hex. Calls a child's body makes appear between its "execute" and the
@@ -107,6 +107,8 @@ class SimProcess final : public host::Process {
   host::DosVersion version() const override;
   std::vector<std::string> environment() override;
   uint16_t execute(const std::string& path, const host::LoadRequest& request) override;
+  // The path as given, and the platform error in words: "file not found (2)".
+  host::StartFailure start_failure() override;
   uint8_t parse_file_name(const std::string& text, size_t& position, uint8_t control,
                           host::FileControlBlock& block) override;
   uint32_t memory_block_size() override;
