@@ -10,6 +10,7 @@
 
 #include "host/posix/posix_machine.h"
 #include "host/posix/program_start.h"
+#include "host/posix/standard_output.h"
 #include "host/posix/stop_request.h"
 #include "host/version.h"
 #include "rotation/dry_run.h"
@@ -67,11 +68,9 @@ int main(int argc, char** argv) {
       pellix::read_invocation(std::vector<std::string>(argv + 1, argv + argc));
   switch (invocation.action) {
     case pellix::Invocation::Action::help:
-      std::fputs(pellix::usage_text().c_str(), stdout);
-      return 0;
+      return pellix::posix::print_only("pellix", pellix::usage_text());
     case pellix::Invocation::Action::version:
-      std::printf("pellix %s\n", pellix::kVersion);
-      return 0;
+      return pellix::posix::print_only("pellix", std::string("pellix ") + pellix::kVersion + "\n");
     case pellix::Invocation::Action::refused:
       return refuse(invocation.refusal);
     case pellix::Invocation::Action::run:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/posix/program_start.h"
+#include "host/posix/standard_output.h"
 #include "host/version.h"
 #include "interpreter/dos_output.h"
 #include "interpreter/interpreter.h"
@@ -30,12 +31,11 @@ int main(int argc, char** argv) {
       status = run_prompt_loop(std::cin, std::cout, isatty(STDIN_FILENO) == 0);
       break;
     case Invocation::Mode::help:
-      std::cout << kUsage;
-      status = 0;
+      status = pellix::posix::print_only("pellix-command", kUsage);
       break;
     case Invocation::Mode::version:
-      std::cout << "pellix-command " << pellix::kVersion << '\n';
-      status = 0;
+      status = pellix::posix::print_only("pellix-command",
+                                         std::string("pellix-command ") + pellix::kVersion + "\n");
       break;
     case Invocation::Mode::invalid:
       write_line(std::cout, "Invalid switch - " + invocation.text);

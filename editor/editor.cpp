@@ -8,6 +8,7 @@
 #include "editor/edit_error.h"
 #include "editor/invocation.h"
 #include "host/posix/host_files.h"
+#include "host/posix/standard_output.h"
 #include "host/version.h"
 
 namespace pellix::editor {
@@ -59,9 +60,7 @@ int written_out(int status, bool printing, std::ostream& out, std::ostream& err)
   errno = 0;
   out.flush();
   if (!printing || out.good()) return status;
-  err << "pellix-edit: cannot write standard output";
-  if (was_good && errno != 0) err << ": " << std::strerror(errno);
-  err << '\n';
+  err << posix::output_refused_line("pellix-edit", was_good ? errno : 0) << '\n';
   return kFindings;
 }
 
