@@ -1,6 +1,7 @@
 #include "rotation/error_trap.h"
 
 #include <array>
+#include <new>
 
 #include "rotation/fatal_report.h"
 #include "rotation/run_outcome.h"
@@ -38,6 +39,14 @@ void error_trap_steps(RunContext& run) {
   }
 }
 
+// A failure of the trap's own steps: the fatal report shows it.
+void met_in_trap(RunContext& run, ErrorCode code) {
+  run.trap.current = code;
+  leave_statements(run);
+  note_failure(run, code, FailureMet::Taken::in_trap);
+  fatal_report(run, code);
+}
+
 }  // namespace
 
 void leave_statements(RunContext& run) {
@@ -62,10 +71,9 @@ void take_failure(RunContext& run, ErrorCode code) {
     run.trap.current = 0;
     run.trap.report_written = true;
   } catch (const Failure& failure) {
-    run.trap.current = failure.code;
-    leave_statements(run);
-    note_failure(run, failure.code, Taken::in_trap);
-    fatal_report(run, failure.code);
+    met_in_trap(run, failure.code);
+  } catch (const std::bad_alloc&) {
+    met_in_trap(run, code::out_of_memory);
   }
 }
 

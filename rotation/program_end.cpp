@@ -1,5 +1,7 @@
 #include "rotation/program_end.h"
 
+#include <new>
+
 #include "rotation/fatal_report.h"
 #include "rotation/run_outcome.h"
 #include "rotation/run_step.h"
@@ -27,6 +29,14 @@ bool prompt_wanted(RunContext& run) {
          run.machine.console.stdout_is_console();
 }
 
+// A failure while the files are closed: the fatal report shows it.
+void met_at_end(RunContext& run, ErrorCode code) {
+  run.trap.current = code;
+  run.writer.abandon_statement();
+  note_failure(run, code, FailureMet::Taken::by_fatal_report);
+  fatal_report(run, code);
+}
+
 }  // namespace
 
 void end_program(RunContext& run) {
@@ -39,10 +49,12 @@ void end_program(RunContext& run) {
       run.files.close_all();
       break;
     } catch (const Failure& failure) {
-      run.trap.current = failure.code;
-      run.writer.abandon_statement();
-      note_failure(run, failure.code, FailureMet::Taken::by_fatal_report);
-      fatal_report(run, failure.code);
+      met_at_end(run, failure.code);
+    } catch (const std::bad_alloc&) {
+      // A close that had no memory may not have released its file: the rest
+      // are left to the machine, which closes every handle at its end.
+      met_at_end(run, code::out_of_memory);
+      break;
     }
   }
   if (prompt_wanted(run)) closing_prompt(run);

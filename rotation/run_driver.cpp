@@ -1,5 +1,6 @@
 #include "rotation/run_driver.h"
 
+#include <new>
 #include <string>
 
 #include "rotation/activity_log.h"
@@ -66,19 +67,34 @@ void run_steps(RunContext& run) {
   screen.set_colours(7, 0);
 }
 
-RunOutcome run(RunContext& context) {
-  if (const ErrorCode condition = start_up(context)) {
+namespace {
+
+// The start-up conditions, and memory too short for the start itself, which is
+// the condition "Out of memory" too.
+ErrorCode start_up_condition(RunContext& context) {
+  try {
+    return start_up(context);
+  } catch (const std::bad_alloc&) {
+    return code::out_of_memory_at_start;
+  }
+}
+
+RunOutcome run_and_end(RunContext& context) {
+  if (const ErrorCode condition = start_up_condition(context)) {
     context.trap.current = condition;
     note_failure(context, condition, FailureMet::Taken::by_fatal_report);
     fatal_report(context, condition);
   } else {
     context.trap.installed = true;
-    context.files.set_stop_check([&context] { stop_if_requested(context); });
     try {
+      context.files.set_stop_check([&context] { stop_if_requested(context); });
       run_steps(context);
       context.trap.current = 0;
     } catch (const Failure& failure) {
       take_failure(context, failure.code);
+    } catch (const std::bad_alloc&) {
+      // No memory for what the step was making: a failure of the run like any other.
+      take_failure(context, code::out_of_memory);
     } catch (const StopRequested&) {
       // Nothing failed: the run ends where it was, as a run that did not fail.
       // Steps begin only between statements; whatever was under way is dropped.
@@ -91,6 +107,40 @@ RunOutcome run(RunContext& context) {
   end_program(context);
   context.trap.ended = true;
   return finish_run(context);
+}
+
+// Not even the handling of a failure had memory (its words, the report, the
+// end): the files are closed as far as they can be, so that what was written
+// reaches them, and the exit status tells what the run met. The machine's own
+// end gives the terminal back.
+RunOutcome out_of_memory_at_the_end(RunContext& context) {
+  for (;;) {
+    try {
+      context.files.close_all();
+      break;
+    } catch (const Failure&) {
+      // Each failed close has released its file: the others are closed still.
+    } catch (const std::bad_alloc&) {
+      break;
+    }
+  }
+  RunOutcome outcome;
+  if (!context.trap.met.empty()) {
+    outcome.exit_status = exit_status(context.trap);
+  } else {
+    outcome.exit_status = context.trap.installed ? code::out_of_memory : 255;
+  }
+  return outcome;
+}
+
+}  // namespace
+
+RunOutcome run(RunContext& context) {
+  try {
+    return run_and_end(context);
+  } catch (const std::bad_alloc&) {
+    return out_of_memory_at_the_end(context);
+  }
 }
 
 RunOutcome run(host::Machine& machine) {
