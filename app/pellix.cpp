@@ -5,9 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "host/posix/memory_reserve.h"
 #include "host/posix/posix_machine.h"
 #include "host/posix/program_start.h"
 #include "host/posix/standard_output.h"
@@ -17,6 +20,7 @@
 #include "rotation/invocation.h"
 #include "rotation/place_phrase.h"
 #include "rotation/run_driver.h"
+#include "schedule/error_texts.h"
 
 namespace {
 
@@ -31,13 +35,15 @@ int refuse(const std::string& why) {
 
 // The dry run: its report on standard output, the status the run would end
 // with, and the line on standard error after a run that would fail (left out
-// where standard error is the terminal the report shows on).
+// where standard error is the terminal the report shows on). Without memory
+// for the report there is nothing to show, as with a report that cannot be
+// written.
 int dry_run(const pellix::Invocation& invocation) {
   std::string report;
   std::string error_line;
   int status = 0;
   int stop_signal = 0;
-  {
+  try {
     pellix::posix::PosixMachine posix(pellix::posix::PosixMachine::Display::headless);
     pellix::host::Machine machine = posix.machine();
     const pellix::DryRun dry = pellix::dry_run(machine, invocation.date);
@@ -45,6 +51,9 @@ int dry_run(const pellix::Invocation& invocation) {
     error_line = pellix::dry_run_error_line(dry);
     status = dry.outcome.exit_status;
     if (dry.outcome.stopped) stop_signal = posix.stop_signal();
+  } catch (const std::bad_alloc&) {
+    std::fputs("pellix: out of memory for the dry run; no report made\n", stderr);
+    return kRefused;
   }
   errno = 0;
   std::fwrite(report.data(), 1, report.size(), stdout);
@@ -60,10 +69,24 @@ int dry_run(const pellix::Invocation& invocation) {
   return status;
 }
 
-}  // namespace
+// Memory too short for the run to begin (for the machine, or not even for the
+// reserve): the start-up condition "Out of memory", written as the fatal report
+// writes it, without a place, then the line on standard error, all of it made
+// without allocating; the status of a start-up condition.
+int out_of_memory_at_start() {
+  constexpr pellix::ErrorCode kCode = pellix::code::out_of_memory_at_start;
+  const std::string_view text = pellix::error_text(kCode);
+  for (const std::string_view piece : {std::string_view("\r\n"), text, std::string_view("\r\n")}) {
+    pellix::posix::write_standard_output(piece);
+  }
+  if (!pellix::posix::stderr_shows_with_stdout()) {
+    std::fprintf(stderr, "pellix: error %d (%.*s) starting; no report written\n", kCode,
+                 static_cast<int>(text.size()), text.data());
+  }
+  return 255;
+}
 
-int main(int argc, char** argv) {
-  if (!pellix::posix::make_standard_descriptors_open()) return 255;
+int run_program(int argc, char** argv) {
   const pellix::Invocation invocation =
       pellix::read_invocation(std::vector<std::string>(argv + 1, argv + argc));
   switch (invocation.action) {
@@ -96,4 +119,18 @@ int main(int argc, char** argv) {
   }  // the machine's end: everything written out, the terminal given back
   if (stop_signal != 0) pellix::posix::end_by_signal(stop_signal);
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!pellix::posix::make_standard_descriptors_open()) return 255;
+  if (!pellix::posix::take_memory_reserve()) return out_of_memory_at_start();
+  try {
+    return run_program(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // The run itself turns a failed allocation into its error 7; this one came
+    // before it could begin, or after its end.
+    return out_of_memory_at_start();
+  }
 }

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "host/posix/memory_reserve.h"
 #include "host/posix/program_start.h"
 #include "host/posix/standard_output.h"
 #include "host/version.h"
@@ -15,12 +17,10 @@
 #include "interpreter/invocation.h"
 #include "interpreter/prompt_loop.h"
 
-int main(int argc, char** argv) {
-  if (!pellix::posix::make_standard_descriptors_open()) return 1;
+namespace {
+
+int run_interpreter(int argc, char** argv) {
   using namespace pellix::interpreter;
-  // A file size limit then fails the write, which the copy reports and cleans up
-  // after, instead of ending the program with the temporary still there.
-  signal(SIGXFSZ, SIG_IGN);
   const Invocation invocation = read_invocation(std::vector<std::string>(argv + 1, argv + argc));
   int status = 1;
   switch (invocation.mode) {
@@ -43,4 +43,21 @@ int main(int argc, char** argv) {
   }
   std::cout.flush();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!pellix::posix::make_standard_descriptors_open()) return 1;
+  // A file size limit then fails the write, which the copy reports and cleans up
+  // after, instead of ending the program with the temporary still there.
+  signal(SIGXFSZ, SIG_IGN);
+  if (!pellix::posix::take_memory_reserve()) return pellix::posix::say_out_of_memory("pellix-command");
+  try {
+    return run_interpreter(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // A command line that runs out says so itself ("Insufficient memory"); this
+    // is memory short outside one.
+    return pellix::posix::say_out_of_memory("pellix-command");
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "editor/checks.h"
 #include "editor/commands.h"
@@ -82,6 +83,11 @@ int run_editor(const std::vector<std::string>& arguments, host::Machine& machine
     status = kFindings;
   } catch (const Failure& failure) {
     err << "pellix-edit: " << error_named(failure.code) << '\n';
+    status = kFindings;
+  } catch (const std::bad_alloc&) {
+    // A change is written to a new file and renamed over the old one: it is
+    // made whole or not at all.
+    err << "pellix-edit: out of memory\n";
     status = kFindings;
   }
   return written_out(status, printing, out, err);

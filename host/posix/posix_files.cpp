@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "host/posix/dos_path.h"
+#include "host/posix/memory_reserve.h"
 #include "host/posix/stop_request.h"
 #include "host/posix/write_target.h"
 
@@ -145,6 +146,7 @@ Outcome PosixFiles::fail(int host_error, bool character_device) {
     case EISDIR:
       return fail_with(dos_error::access_denied, dos_error::access_denied);
     case ENOMEM:
+      give_back_memory_reserve();
       return fail_with(dos_error::not_enough_memory, dos_error::not_enough_memory);
     case EBADF:
       return fail_with(dos_error::invalid_handle, dos_error::invalid_handle);

@@ -14,6 +14,7 @@
 #include "host/file_name_parse.h"
 #include "host/files.h"
 #include "host/posix/dos_path.h"
+#include "host/posix/memory_reserve.h"
 #include "host/posix/stop_request.h"
 
 extern char** environ;
@@ -208,6 +209,7 @@ uint16_t PosixProcess::execute(const std::string& path, const host::LoadRequest&
   if (video_.is_terminal()) video_.forget_terminal();
   console_.look_soon();
   if (error == 0) return 0;
+  if (error == ENOMEM) give_back_memory_reserve();
   start_failure_ = {program.path, std::strerror(error)};
   return start_up_error(error);
 }

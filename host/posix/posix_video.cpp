@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <limits>
+#include <new>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -131,13 +132,17 @@ void PosixVideo::release() {
   if (released_) return;
   released_ = true;
   if (!terminal_ || !drawn_) return;
-  flush();
-  // A resize while the last frame was drawn may have cut it; the picture left for
-  // the shell is drawn for the size the terminal has now (a few tries, for a
-  // window being dragged).
-  for (int tries = 0; tries < 3 && !broken_; ++tries) {
-    if (window_size(fd_) == std::pair{frame_.terminal_columns, frame_.terminal_rows}) break;
+  // At the machine's end there is no failure left to raise: without memory for
+  // the last frame the terminal keeps the one before. A resize while the last
+  // frame was drawn may have cut it; the picture left for the shell is drawn for
+  // the size the terminal has now (a few tries, for a window being dragged).
+  try {
     flush();
+    for (int tries = 0; tries < 3 && !broken_; ++tries) {
+      if (window_size(fd_) == std::pair{frame_.terminal_columns, frame_.terminal_rows}) break;
+      flush();
+    }
+  } catch (const std::bad_alloc&) {
   }
   // The shell gets its own colours back and a visible cursor.
   write_out("\x1b[0m\x1b[?25h");
