@@ -42,10 +42,27 @@ void echo_record(RunContext& run, bool plain) {
   run.writer.write(fields[3], Separator::line_end);
 }
 
+// The record's entry line, when a command of it has run and the log is on.
+void log_the_record(RunContext& run) {
+  if (!entry_owed(run)) return;
+  write_entry_line(run);
+  run.state.change_state = 2;
+}
+
+// No command starts once the host has asked to stop. A record whose copy has run
+// is logged with that copy, and the run ends before its delete: the log then
+// holds every command that ran, and nothing runs that nobody waits for.
 // `outside`: a name of the line climbs out of its directory. A record names files
 // inside its two directories only, so such a line is refused as one with < > | is,
 // once it stands as the command line that the failure names.
 void run_command(RunContext& run, std::string command_line, bool outside) {
+  if (stop_wanted(run)) {
+    const uint16_t at = run.trap.place;
+    run.trap.place = place::entry_line;
+    log_the_record(run);
+    run.trap.place = at;
+    throw StopRequested{};
+  }
   run.state.command_line = std::move(command_line);
   run.state.command_record = run.state.record_number;
   if (outside) raise(code::illegal_function_call);
@@ -79,10 +96,7 @@ void rotation_pass(RunContext& run) {
                   climbs_out(record.destination_name));
     }
     step(run, place::entry_line);
-    if (entry_owed(run)) {
-      write_entry_line(run);
-      run.state.change_state = 2;
-    }
+    log_the_record(run);
   }
 }
 

@@ -10,10 +10,6 @@ void switch_printer_echo(RunContext& run) {
   run.screen.set_printer_echo(!run.screen.printer_echo());
 }
 
-bool stop_wanted(RunContext& run) {
-  return !run.trap.in_trap && run.machine.process.stop_requested();
-}
-
 // Holds the run until an ordinary key; shift, lock and insert keys do not end it,
 // a stop request does.
 void pause(RunContext& run) {
@@ -26,6 +22,10 @@ void pause(RunContext& run) {
 }
 
 }  // namespace
+
+bool stop_wanted(RunContext& run) {
+  return !run.trap.in_trap && run.machine.process.stop_requested();
+}
 
 void look_at_keys(RunContext& run) {
   for (Key key; (key = run.machine.console.read_key(false)) != Key::none;) {
@@ -44,8 +44,8 @@ void look_at_keys(RunContext& run) {
 
 void stop_if_requested(RunContext& run) {
   // A command that has run is logged before the run stops, so that the log
-  // accounts for every change made: the stop waits at most for the rest of the
-  // record (its delete command, when due, and its entry line).
+  // accounts for every change made: the stop waits at most for the record's
+  // entry line, for no further command starts (see the rotation pass).
   if (!entry_owed(run) && stop_wanted(run)) throw StopRequested{};
 }
 

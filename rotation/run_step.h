@@ -62,6 +62,10 @@ inline bool entry_owed(const RunContext& run) {
 // The same look for a stop request alone, where the run waits inside a step.
 void stop_if_requested(RunContext& run);
 
+// The host has asked to stop, and no error trap is under way, which is finished
+// first.
+bool stop_wanted(RunContext& run);
+
 // The keys typed since the last step: the pause key holds the run, the
 // printer-echo key switches echo, the break key has no effect on the run's own steps.
 void look_at_keys(RunContext& run);

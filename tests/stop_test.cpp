@@ -192,6 +192,32 @@ TEST(StopTest, AStopWhileTheErrorTrapRunsLetsTheTrapFinish) {
   EXPECT_TRUE(trap_seen);
 }
 
+// A request that comes while a record's copy runs: the copy is logged, and neither
+// that record's delete (due as well) nor any later command starts.
+TEST(StopTest, AStopDuringACopyStartsNoFurtherCommand) {
+  for (const bool log_on : {true, false}) {
+    SCOPED_TRACE(log_on ? "log on" : "log off");
+    sim::SimMachine sim;
+    sim.clock.set_date(kToday);
+    sim.files.add_directory("C:\\LIVE");
+    sim.files.add_file("C:\\PELLIX.CFG", std::string("C:\\LIVE\r\nC:\\NEW\r\n") +
+                                             (log_on ? "ON" : "OFF") + "\r\n");
+    sim.files.add_file("C:\\POST.DAT", kDate + "," + kDate + ",A,ONE\r\n" + kDate + ",x,B,TWO\r\n");
+    sim.process.queue_child([&sim] { sim.process.stop_after = 0; });
+    auto m = sim.machine();
+    const RunOutcome outcome = run(m);
+    EXPECT_TRUE(outcome.stopped);
+    ASSERT_EQ(sim.process.executed().size(), 1u) << "a command started after the request";
+    EXPECT_EQ(sim.process.executed()[0].request.tail.text(), "/C copy C:\\NEW\\A C:\\LIVE\\ONE");
+    EXPECT_EQ(file_or_none(sim.files, "C:\\PELLIX.LOG"),
+              log_on ? kDate + "\r\n     copy C:\\NEW\\A C:\\LIVE\\ONE\r\n" : "<none>");
+    EXPECT_FALSE(sim.files.exists("C:\\PELLIX.ERR"));
+    EXPECT_EQ(sim.console.standard_error,
+              "pellix: stopped by SIGTERM at record 1 of the schedule file post.dat in C:\\; the "
+              "rest of record 1 and the records after it were not handled\n");
+  }
+}
+
 TEST(StopTest, AStopEndsAPause) {
   const std::string schedule = kDate + ",x,A,ONE\r\n";
   // The pause key typed before the first step, the stop already asked for.
