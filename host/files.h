@@ -51,7 +51,9 @@ struct CriticalError {
 
 // What a call did: done, refused with a platform error, or a critical error; or,
 // for a read that waits for input, given up because the host asked the program
-// to stop (nothing read; the same read later waits again).
+// to stop (nothing read; the same read later waits again); or, for a write that
+// waits for a device or pipe to take its bytes, given up for the same reason
+// (the value is the count stored; the rest is not written).
 struct Outcome {
   uint16_t error = dos_error::none;
   std::optional<CriticalError> critical;

@@ -75,6 +75,14 @@ Outcome run_stopped(int stop_after, const std::string* schedule,
   return out;
 }
 
+// Today's machine with the settings file (the log switch `log`) and `schedule`.
+void lay_out(sim::SimMachine& sim, const std::string& schedule, const std::string& log = "ON") {
+  sim.clock.set_date(kToday);
+  sim.files.add_directory("C:\\LIVE");
+  sim.files.add_file("C:\\PELLIX.CFG", "C:\\LIVE\r\nC:\\NEW\r\n" + log + "\r\n");
+  sim.files.add_file("C:\\POST.DAT", schedule);
+}
+
 bool starts_with(const std::vector<std::string>& all, const std::vector<std::string>& part) {
   return part.size() <= all.size() && std::equal(part.begin(), part.end(), all.begin());
 }
@@ -143,27 +151,40 @@ TEST(StopTest, AStopReachesARunReadingADevice) {
   EXPECT_EQ(sim.console.console_output, "");
 }
 
+// A run of a record due today whose first `call` on `path` gives up waiting as for
+// the host's stop request, which comes after `stop_after` looks (-1: never).
+struct GivenUp {
+  RunOutcome outcome;
+  bool fired = false;   // the call gave up
+  bool report = false;  // pellix.err was written
+  size_t commands = 0;
+};
+GivenUp run_given_up(sim::Call call, const std::string& path, int stop_after) {
+  sim::SimMachine sim;
+  lay_out(sim, kDate + ",x,A,ONE\r\n");
+  sim.files.arm(sim::Trigger{call, path, 1}, sim::Fault::stop_request());
+  sim.process.stop_after = stop_after;
+  auto m = sim.machine();
+  GivenUp given_up;
+  given_up.outcome = run(m);
+  given_up.fired = sim.files.faults_fired() == 1;
+  given_up.report = sim.files.exists("C:\\PELLIX.ERR");
+  given_up.commands = sim.process.executed().size();
+  return given_up;
+}
+
 // A read of the schedule that gave up waiting for the host's stop request (a FIFO
 // whose writer is silent) is never a failure: wherever the request comes, the run
 // ends as a stop or goes on; with no request after all, the read is made again.
 TEST(StopTest, AReadGivenUpForAStopIsNoFailure) {
-  const std::string schedule = kDate + ",x,A,ONE\r\n";
   for (int n = -1; n < 40; ++n) {
     SCOPED_TRACE("stop after " + std::to_string(n) + " looks");
-    sim::SimMachine sim;
-    sim.clock.set_date(kToday);
-    sim.files.add_directory("C:\\LIVE");
-    sim.files.add_file("C:\\PELLIX.CFG", "C:\\LIVE\r\nC:\\NEW\r\nON\r\n");
-    sim.files.add_file("C:\\POST.DAT", schedule);
-    sim.files.arm(sim::Trigger{sim::Call::read, "C:\\POST.DAT", 1}, sim::Fault::stop_request());
-    sim.process.stop_after = n;
-    auto m = sim.machine();
-    const RunOutcome outcome = run(m);
-    EXPECT_EQ(outcome.exit_status, 0);
-    EXPECT_FALSE(sim.files.exists("C:\\PELLIX.ERR"));
+    const GivenUp given_up = run_given_up(sim::Call::read, "C:\\POST.DAT", n);
+    EXPECT_EQ(given_up.outcome.exit_status, 0);
+    EXPECT_FALSE(given_up.report);
     if (n == -1) {
-      EXPECT_EQ(sim.files.faults_fired(), 1);
-      EXPECT_EQ(sim.process.executed().size(), 1u) << "the read was made again";
+      EXPECT_TRUE(given_up.fired);
+      EXPECT_EQ(given_up.commands, 1u) << "the read was made again";
     }
   }
 }
@@ -198,11 +219,7 @@ TEST(StopTest, AStopDuringACopyStartsNoFurtherCommand) {
   for (const bool log_on : {true, false}) {
     SCOPED_TRACE(log_on ? "log on" : "log off");
     sim::SimMachine sim;
-    sim.clock.set_date(kToday);
-    sim.files.add_directory("C:\\LIVE");
-    sim.files.add_file("C:\\PELLIX.CFG", std::string("C:\\LIVE\r\nC:\\NEW\r\n") +
-                                             (log_on ? "ON" : "OFF") + "\r\n");
-    sim.files.add_file("C:\\POST.DAT", kDate + "," + kDate + ",A,ONE\r\n" + kDate + ",x,B,TWO\r\n");
+    lay_out(sim, kDate + "," + kDate + ",A,ONE\r\n" + kDate + ",x,B,TWO\r\n", log_on ? "ON" : "OFF");
     sim.process.queue_child([&sim] { sim.process.stop_after = 0; });
     auto m = sim.machine();
     const RunOutcome outcome = run(m);
@@ -216,6 +233,40 @@ TEST(StopTest, AStopDuringACopyStartsNoFurtherCommand) {
               "pellix: stopped by SIGTERM at record 1 of the schedule file post.dat in C:\\; the "
               "rest of record 1 and the records after it were not handled\n");
   }
+}
+
+// A write of the log given up for the host's stop request (a device or pipe that
+// takes nothing more): the run stops there as at a step, without a report; where
+// the request has not come after all, the bytes not written are a short write.
+TEST(StopTest, AWriteGivenUpForAStopEndsTheRun) {
+  bool stopped_at_the_write = false;
+  for (int n = 0; n < 30; ++n) {
+    SCOPED_TRACE("stop after " + std::to_string(n) + " looks");
+    const GivenUp given_up = run_given_up(sim::Call::write, "C:\\PELLIX.LOG", n);
+    if (given_up.outcome.stopped) {
+      EXPECT_FALSE(given_up.report);
+      stopped_at_the_write = stopped_at_the_write || given_up.fired;
+    } else {
+      EXPECT_TRUE(given_up.fired);
+      EXPECT_EQ(given_up.outcome.exit_status, 61);
+    }
+  }
+  EXPECT_TRUE(stopped_at_the_write);
+}
+
+// The same while the run may not stop yet: a request during the copy, and the
+// entry line that accounts for it given up. The line is lost, and the run says so.
+TEST(StopTest, AnEntryLineGivenUpForAStopIsAFailedWrite) {
+  sim::SimMachine sim;
+  lay_out(sim, kDate + ",x,A,ONE\r\n");
+  sim.files.arm(sim::Trigger{sim::Call::write, "C:\\PELLIX.LOG", 2}, sim::Fault::stop_request());
+  sim.process.queue_child([&sim] { sim.process.stop_after = 0; });
+  auto m = sim.machine();
+  const RunOutcome outcome = run(m);
+  EXPECT_EQ(sim.files.faults_fired(), 1);
+  EXPECT_FALSE(outcome.stopped);
+  EXPECT_EQ(outcome.exit_status, 61);
+  EXPECT_EQ(file_or_none(sim.files, "C:\\PELLIX.ERR"), kDate + "     61 \r\n");
 }
 
 TEST(StopTest, AStopEndsAPause) {

@@ -320,7 +320,10 @@ void FileTable::write_out(FileRecord& file) {
   const uint16_t count = file.buffer_position;
   file.buffer_position = 0;
   const auto written = files_.write(file.handle, file.buffer.data(), count);
-  if (!written.ok()) raise_for(written, file);
+  // A write given up for the host's stop request: the run stops here if it may;
+  // if it may not yet, the bytes that did not go are a short write.
+  if (written.stopped && stop_check_) stop_check_();
+  if (!written.ok() && !written.stopped) raise_for(written, file);
   if (written.value < count) {
     const bool device = file.character_device;
     files_.close(file.handle);

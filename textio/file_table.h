@@ -54,6 +54,8 @@ class FileTable {
   // (a schedule that is /dev/zero), and after a read that gave up waiting because
   // the host asked the program to stop (a FIFO whose writer never writes): the run
   // looks there whether it must stop. When the check returns, the read waits again.
+  // A write that gave up waiting for a device or pipe to take its bytes calls it
+  // too; when the check returns, the bytes not written are a short write.
   void set_stop_check(std::function<void()> check) { stop_check_ = std::move(check); }
 
   // The open file under `number`, or null.

@@ -70,15 +70,6 @@ bool would_block(int e) {
   return e == EAGAIN || e == EWOULDBLOCK;
 }
 
-// Handles behave as the platform's blocking handles even when one that was
-// inherited (a standard handle) is set non-blocking: a write waits until the
-// handle takes bytes.
-void wait_until(int fd, short events) {
-  pollfd p{fd, events, 0};
-  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
-}
-
 uint8_t critical_condition(int e) {
   switch (e) {
     case EROFS:
@@ -253,9 +244,13 @@ Result<uint16_t> PosixFiles::open_resolved(const std::string& host_path, int fla
       ::close(fd);
       return failed<uint16_t>(refuse_as_unwritable());
     }
-    // Writes to a device wait as the platform's do.
-    if (const int status = fcntl(fd, F_GETFL); status >= 0)
-      fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    // A device written stays non-blocking (the description is this program's
+    // alone), so that a write waits for room only where a stop request ends the
+    // wait (see write); a disk file never waits either way.
+    if (S_ISREG(st.st_mode)) {
+      if (const int status = fcntl(fd, F_GETFL); status >= 0)
+        fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    }
   }
   // Only disk files are shared out; a device or a pipe takes no lock.
   if (!S_ISREG(st.st_mode)) return done(static_cast<uint16_t>(fd));
@@ -365,11 +360,20 @@ Result<uint16_t> PosixFiles::write(uint16_t handle, const uint8_t* buffer, uint1
       continue;
     }
     if (n == 0) break;  // no progress: a short write
-    const int e = errno;
+    int e = errno;
     if (e == EINTR) continue;
     if (would_block(e)) {
-      wait_until(handle, POLLOUT);
-      continue;
+      // A device or pipe whose reader takes nothing more: the handle behaves as the
+      // platform's blocking handles, except that once the host has asked to stop
+      // the rest is given up, reported as stopped with the count stored.
+      const WaitEnd end = wait_for_room(handle);
+      if (end == WaitEnd::ready) continue;
+      if (end == WaitEnd::stopped) {
+        Result<uint16_t> given_up = done(stored);
+        given_up.stopped = true;
+        return given_up;
+      }
+      e = errno;  // the wait itself failed
     }
     if (e == ENOSPC || e == EDQUOT) break;  // the disk is full: a short write
     // Any other failure is reported as itself, even after some bytes were stored,

@@ -111,6 +111,11 @@ WaitEnd wait_unless_stopped(int fd, short events, int timeout_ms, unsigned& seen
   return end;
 }
 
+WaitEnd wait_for_room(int fd) {
+  unsigned none = 0;  // counts no request as seen: every one ends the wait
+  return wait_unless_stopped(fd, POLLOUT, -1, none);
+}
+
 void end_by_signal(int signal) {
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;

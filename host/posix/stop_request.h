@@ -3,9 +3,10 @@
 // terminal or a scheduler's time limit. The POSIX machine notes each request
 // (which signal came first, and how many came); the run looks at them between
 // its steps. A wait that a request must end (a FIFO with no writer or a silent
-// one, the pause key, the closing prompt) waits in ppoll with the two signals let
-// through only inside the wait, so that a request can never come between the
-// look and the wait and leave the program waiting for good.
+// one, a reader that takes no more output, the pause key, the closing prompt)
+// waits in ppoll with the two signals let through only inside the wait, so that a
+// request can never come between the look and the wait and leave the program
+// waiting for good.
 //
 // Why not a handler without SA_RESTART and EINTR everywhere: every call of the
 // program (and of the C++ library) would then have to expect EINTR, and a
@@ -39,6 +40,12 @@ enum class WaitEnd { ready, timed_out, stopped, failed };
 // reported into `revents` when given.
 WaitEnd wait_unless_stopped(int fd, short events, int timeout_ms, unsigned& seen,
                             short* revents = nullptr);
+
+// Waits until `fd` takes bytes again (a reader has made room), unless the host
+// has asked to stop: a request ends the wait, and so does one that came before
+// it, so that a program asked to stop never waits for a reader. `failed` leaves
+// errno set.
+WaitEnd wait_for_room(int fd);
 
 // Ends the program by `signal`, as if it had never been caught: its default
 // disposition back, the signal let through and raised again, so that the caller
