@@ -79,9 +79,9 @@ bool same_terminal(int fd, int display_fd) {
 PosixConsole::PosixConsole(PosixVideo& video, int stdin_fd, int stdout_fd, int stderr_fd)
     : video_(video),
       stdin_fd_(stdin_fd),
-      stdout_fd_(stdout_fd),
+      stdout_(stdout_fd),
       stdin_console_(isatty(stdin_fd) == 1),
-      stderr_fd_(stderr_fd),
+      stderr_(stderr_fd),
       stderr_display_(video.is_terminal() && same_terminal(stderr_fd, stdout_fd)),
       buffer_(std::make_unique<char[]>(kStdoutBuffer)),
       stops_seen_(stop_requests()) {
@@ -107,7 +107,7 @@ bool PosixConsole::write_stdout(const char* data, size_t size) {
   if (size > kStdoutBuffer - buffered_) {
     flush_stdout();
     if (size >= kStdoutBuffer) {
-      const bool ok = write_all(stdout_fd_, data, size) && !failed_;
+      const bool ok = stdout_.write_all(data, size) && !failed_;
       failed_ = false;
       return ok;
     }
@@ -121,7 +121,7 @@ bool PosixConsole::write_stdout(const char* data, size_t size) {
 
 void PosixConsole::flush_stdout() {
   if (buffered_ == 0) return;
-  if (!write_all(stdout_fd_, buffer_.get(), buffered_)) failed_ = true;
+  if (!stdout_.write_all(buffer_.get(), buffered_)) failed_ = true;
   buffered_ = 0;
 }
 
@@ -129,22 +129,7 @@ void PosixConsole::write_stderr(std::string_view line) {
   flush_stdout();
   std::string whole(line);
   whole += '\n';
-  write_all(stderr_fd_, whole.data(), whole.size());
-}
-
-bool PosixConsole::write_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n > 0) {
-      data += n;
-      size -= static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return false;
-    }
-  }
-  return true;
+  stderr_.write_all(whole.data(), whole.size());
 }
 
 Key PosixConsole::read_key(bool wait) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/console.h"
+#include "host/posix/inherited_output.h"
 #include "host/posix/posix_video.h"
 
 namespace pellix::posix {
@@ -50,7 +51,6 @@ class PosixConsole final : public host::Console {
   void set_printer_path(std::string path);
 
  private:
-  bool write_all(int fd, const char* data, size_t size);
   bool take_input(int timeout_ms);
   bool look_due();
   bool open_printer();
@@ -58,9 +58,9 @@ class PosixConsole final : public host::Console {
 
   PosixVideo& video_;
   int stdin_fd_;
-  int stdout_fd_;
+  InheritedOutput stdout_;
   bool stdin_console_;
-  int stderr_fd_;
+  InheritedOutput stderr_;
   bool stderr_display_;
   // Redirected output waiting to be written: a plain array, since the screen text
   // arrives a few bytes at a time.

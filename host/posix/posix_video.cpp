@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <limits>
@@ -72,7 +71,8 @@ TerminalStyle terminal_style_of_environment() {
 }
 
 PosixVideo::PosixVideo(int fd, bool terminal, TerminalStyle style)
-    : fd_(fd), terminal_(terminal), mode_(terminal ? mode_of_window(fd) : host::VideoMode{}),
+    : terminal_out_(fd), terminal_(terminal),
+      mode_(terminal ? mode_of_window(fd) : host::VideoMode{}),
       memory_(std::min(mode_.columns, 255), std::min(mode_.rows, 255)), style_(style) {}
 
 PosixVideo::~PosixVideo() { release(); }
@@ -118,7 +118,7 @@ void PosixVideo::flush() {
   frame_.cursor_visible = visible_;
   // The window is asked each frame, so that a resized terminal is drawn anew at
   // the next frame: the display keeps its mode, the terminal shows what fits.
-  std::tie(frame_.terminal_columns, frame_.terminal_rows) = window_size(fd_);
+  std::tie(frame_.terminal_columns, frame_.terminal_rows) = window_size(terminal_out_.descriptor());
   bytes_.clear();
   render_frame(shadow_, frame_, memory_.take_scroll_note(), bytes_, style_);
   bytes_ += pending_;
@@ -139,7 +139,7 @@ void PosixVideo::release() {
   try {
     flush();
     for (int tries = 0; tries < 3 && !broken_; ++tries) {
-      if (window_size(fd_) == std::pair{frame_.terminal_columns, frame_.terminal_rows}) break;
+      if (window_size(terminal_out_.descriptor()) == std::pair{frame_.terminal_columns, frame_.terminal_rows}) break;
       flush();
     }
   } catch (const std::bad_alloc&) {
@@ -149,17 +149,7 @@ void PosixVideo::release() {
 }
 
 void PosixVideo::write_out(const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size() && !broken_) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      broken_ = true;
-    }
-  }
+  if (!broken_ && !terminal_out_.write_all(bytes.data(), bytes.size())) broken_ = true;
 }
 
 void PosixVideo::forget_terminal() {

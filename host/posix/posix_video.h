@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/posix/frame_renderer.h"
+#include "host/posix/inherited_output.h"
 #include "host/video.h"
 
 namespace pellix::posix {
@@ -56,9 +57,11 @@ class PosixVideo final : public host::Video {
   void look_after_touches() override;
   void write_out(const std::string& bytes);
 
-  int fd_;
+  InheritedOutput terminal_out_;
   bool terminal_;
-  bool broken_ = false;  // the terminal refused a write; nothing more is drawn
+  // The terminal refused a write, or took nothing more after the host asked to
+  // stop; nothing more is drawn.
+  bool broken_ = false;
   bool drawn_ = false;
   bool released_ = false;
   host::VideoMode mode_;
