@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "host/posix/inherited_output.h"
+#include "host/posix/posix_console.h"
 #include "host/posix/posix_files.h"
 #include "host/posix/stop_request.h"
 #include "tests/support/forked_child.h"
@@ -194,6 +196,30 @@ TEST(StalledOutputTest, TheFileServicesGiveUpAWriteToAFullDeviceAtAStop) {
     check.expect(written.stopped && !written.ok(), "the write gave up as stopped");
     check.expect(written.value < 65535, "with the count it stored");
     files.close(opened.value);
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// A printer that takes nothing more (a FIFO whose reader reads nothing): each byte
+// waits for it until the host asks to stop, and is then a failed write.
+TEST(StalledOutputTest, APrinterThatTakesNothingMoreFailsAtAStop) {
+  const int status = in_child(kStreams[0], [](ChildChecks& check, Ends) {
+    char dir[] = "/tmp/pellix-printer-XXXXXX";
+    check.expect(mkdtemp(dir) != nullptr, "a directory for the printer");
+    const std::string fifo = std::string(dir) + "/lp";
+    check.expect(mkfifo(fifo.c_str(), 0600) == 0, "the printer made");
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    posix::PosixVideo video(-1, false);
+    posix::PosixConsole console(video, -1, STDOUT_FILENO);
+    console.set_printer_path(fifo);
+    std::thread stop = stop_later(200ms);
+    size_t printed = 0;
+    while (printed < (64u << 20) && console.print('x')) ++printed;
+    stop.join();
+    check.expect(printed < (64u << 20), "a byte failed at the stop");
+    ::close(reader);
+    unlink(fifo.c_str());
+    rmdir(dir);
   });
   EXPECT_EQ(status, 0);
 }

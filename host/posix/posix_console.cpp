@@ -216,6 +216,12 @@ bool PosixConsole::print(uint8_t byte) {
     const ssize_t n = ::write(printer_fd_, &byte, 1);
     if (n == 1) return true;
     if (n < 0 && errno == EINTR) continue;
+    // A printer that takes nothing for now is waited for, unless the host asks
+    // to stop: then the byte is a failed write, as for a printer that is off.
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+        wait_for_room(printer_fd_) == WaitEnd::ready) {
+      continue;
+    }
     close_printer();  // the next byte tries the device afresh
     return false;
   }
@@ -227,15 +233,11 @@ void PosixConsole::set_printer_path(std::string path) {
 }
 
 // Opened without waiting, so that a device or FIFO with nobody behind it fails at
-// once instead of holding the run; then written as a printer is, waiting for it.
+// once instead of holding the run; then written as a printer is, waiting for it
+// (see print), and the description, the program's own, stays non-blocking.
 bool PosixConsole::open_printer() {
   const int fd = ::open(printer_path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return false;
-  }
   printer_fd_ = fd;
   return true;
 }
