@@ -2,6 +2,8 @@
 // one -C names), and tells the program that started it how the run ended: the
 // exit status, a line on standard error, and a stop request's own signal. With
 // -n, the same run on a machine that changes nothing, and its report.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/posix/inherited_output.h"
 #include "host/posix/memory_reserve.h"
 #include "host/posix/posix_machine.h"
 #include "host/posix/program_start.h"
@@ -56,8 +59,11 @@ int dry_run(const pellix::Invocation& invocation) {
     return kRefused;
   }
   errno = 0;
-  std::fwrite(report.data(), 1, report.size(), stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+  // A reader that takes no more holds the report only until the host asks to stop;
+  // a dry run already asked to stop gives the report up rather than wait for it.
+  const bool written =
+      pellix::posix::InheritedOutput(STDOUT_FILENO).write_all(report.data(), report.size());
+  if (!written && stop_signal == 0) {
     std::fprintf(stderr, "pellix: cannot write the dry run's report to standard output%s%s\n",
                  errno != 0 ? ": " : "", errno != 0 ? std::strerror(errno) : "");
     return kRefused;
