@@ -7,7 +7,8 @@
 # (none on the terminal, where the screen is the message), no pellix.err,
 # PELLIX.LOG holds the date line and the entry line of every command that ran,
 # the last record's command never runs; on the terminal, the modes afterwards are
-# the user's.
+# the user's. A SIGTERM during a copy whose record's delete is due as well: the
+# delete never starts.
 source "$(dirname "$0")/../e2e_start.sh"
 root=$work
 running=
@@ -119,5 +120,28 @@ tmx capture-pane -p -t stop | grep -q 'stopped by' && fail "tty: a stop line on 
 cmp -s "$dir/modes.before" "$dir/modes.after" ||
   fail "tty: terminal modes changed: $(cat "$dir/modes.before") then $(cat "$dir/modes.after")"
 check_account "$dir" tty
+
+# 4. SIGTERM while a record's copy runs, its delete due as well: the copy is
+# logged, and neither that delete nor any later command starts.
+dir=$root/both
+mkdir -p "$dir/screens" "$dir/live"
+crlf live screens ON >"$dir/pellix.CFG"
+crlf "$today,$today,A.TXT,BOTH.TXT" "$today,12-31-2099,A.TXT,LATER.TXT" >"$dir/post.dat"
+holding_interpreter "$root/hold.sh"
+: >"$dir/hold"
+(cd "$dir" && COMSPEC=$root/hold.sh exec "$bin" </dev/null >"$dir/out" 2>"$dir/err") &
+running=$!
+wait_for "$dir/started" 20 || fail "both: the run did not reach its copy"
+kill -TERM "$running"
+sleep 0.3
+: >"$dir/release"
+status_of_running
+status=$?
+[[ $status == 143 ]] || fail "both: status $status, not 143 (SIGTERM)"
+same "both: the commands" "$dir/commands" $'copy screens\\A.TXT live\\BOTH.TXT\n'
+same "both: the log" "$dir/PELLIX.LOG" "$today"$'\r\n     copy screens\\A.TXT live\\BOTH.TXT\r\n'
+printf 'pellix: stopped by SIGTERM at record 1 of the schedule file post.dat in %s; the rest of record 1 and the records after it were not handled\n' \
+  "$dir" >"$root/want"
+cmp -s "$root/want" "$dir/err" || fail "both: standard error is not the stop line: $(cat "$dir/err")"
 
 echo "stop_run: ok"
