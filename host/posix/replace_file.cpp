@@ -228,7 +228,6 @@ void keep_owner_and_permissions(int fd, const struct stat& old) {
 
 void replace(const std::string& host_path, unsigned new_permissions,
              const std::function<void(int fd)>& write_content) {
-  const SignalsHeld held;
   const Place place = place_of(host_path);
   const Descriptor dir(open(place.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) fail(Step::examining_target, errno);
@@ -242,7 +241,12 @@ void replace(const std::string& host_path, unsigned new_permissions,
   if (replacing) keep_owner_and_permissions(temporary.fd(), old);
   write_content(temporary.fd());
   if (fsync(temporary.fd()) != 0) fail(Step::syncing, errno);
-  temporary.put_in_place(place.name);
+  {
+    // Only the putting in place waits for a termination signal: one that comes
+    // while the new file is written ends the program at once, the target as it was.
+    const SignalsHeld held;
+    temporary.put_in_place(place.name);
+  }
   // The rename reaches the disk with its directory; a failure here leaves
   // nothing that could be undone.
   fsync(dir.get());

@@ -19,7 +19,10 @@
 //   hidden name of one scheme (see is_replacement_temporary) and is locked for its
 //   writer's life, and each replacement first removes the stale ones of its
 //   directory, whose writer is gone.
-// - Termination signals wait until the replacement is over.
+// - Termination signals wait while the new file is put in place, and only then:
+//   one that comes while the new file is written (a long copy, say) ends the
+//   program at once, leaving the target as it was and no new file, or a hidden one
+//   that the next replacement in the directory sweeps.
 // Failures raise HostError; the target is then as it was and nothing is left.
 #include <string>
 #include <string_view>
