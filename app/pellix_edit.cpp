@@ -14,7 +14,12 @@ int main(int argc, char** argv) {
   if (!pellix::posix::make_standard_descriptors_open()) return 1;
   if (!pellix::posix::take_memory_reserve()) return pellix::posix::say_out_of_memory("pellix-edit");
   try {
-    pellix::posix::PosixMachine posix;
+    // SIGTERM and SIGHUP end an edit at once, wherever it is (reading, checking,
+    // writing its new file): an edit holds nothing a signal could leave half done,
+    // for the one replacement of a file holds them back while it puts the new file
+    // in place.
+    pellix::posix::PosixMachine posix(pellix::posix::PosixMachine::Display::on_terminal,
+                                      pellix::posix::PosixMachine::StopSignals::left_alone);
     pellix::host::Machine machine = posix.machine();
     const int status = pellix::editor::run_editor(
         std::vector<std::string>(argv + 1, argv + argc), machine, std::cout, std::cerr);

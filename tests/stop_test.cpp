@@ -282,10 +282,10 @@ TEST(StopTest, AStopEndsAPause) {
 class PosixStopTest : public WorkingDirectoryTest {
  protected:
   struct Services {
-    explicit Services(int fd)
+    explicit Services(int fd, bool catch_stops = true)
         : video(fd, false),
           console(video, fd, fd),
-          process(video, console, fd, fd, false, "/opt/pellix/bin/pellix-command") {}
+          process(video, console, fd, fd, false, "/opt/pellix/bin/pellix-command", catch_stops) {}
     posix::PosixVideo video;
     posix::PosixConsole console;
     posix::PosixProcess process;
@@ -335,6 +335,11 @@ TEST_F(PosixStopTest, TermAndHupAskToStopUntilReleasedAndAnIgnoredOneStaysIgnore
           check.expect(s.process.stop_requested(), "SIGHUP asks to stop");
         }
         check.expect(handler_of(SIGHUP) == SIG_DFL, "SIGHUP given back by the destructor");
+        {
+          Services s(null, false);
+          check.expect(handler_of(SIGTERM) == SIG_DFL && handler_of(SIGHUP) == SIG_DFL,
+                       "both left alone by a program that never looks");
+        }
         return check.status();
       });
   EXPECT_EQ(status, 0);

@@ -32,13 +32,14 @@ bool terminal_display(PosixMachine::Display display) {
 
 }  // namespace
 
-PosixMachine::PosixMachine(Display display)
+PosixMachine::PosixMachine(Display display, StopSignals stops)
     : old_sigpipe_(ignore_sigpipe()),
       video_(STDOUT_FILENO, terminal_display(display),
              // Only a display drawn on a terminal asks the locale, which loads its data.
              terminal_display(display) ? terminal_style_of_environment() : TerminalStyle{}),
       console_(video_, STDIN_FILENO, STDOUT_FILENO),
-      process_(video_, console_, STDIN_FILENO, STDOUT_FILENO, old_sigpipe_.sa_handler == SIG_IGN) {}
+      process_(video_, console_, STDIN_FILENO, STDOUT_FILENO, old_sigpipe_.sa_handler == SIG_IGN,
+               installed_interpreter(), stops == StopSignals::caught) {}
 
 PosixMachine::~PosixMachine() {
   process_.release();

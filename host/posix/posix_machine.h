@@ -22,7 +22,12 @@ class PosixMachine {
   // or nowhere (display memory with nothing behind it, as when output is
   // redirected), for a program that prints something else there.
   enum class Display { on_terminal, headless };
-  explicit PosixMachine(Display display = Display::on_terminal);
+  // What SIGTERM and SIGHUP do: caught as the host's stop request, which a run
+  // looks at between its steps and in its waits; or left as the user had them,
+  // for a program that never looks and so ends by them at once.
+  enum class StopSignals { caught, left_alone };
+  explicit PosixMachine(Display display = Display::on_terminal,
+                        StopSignals stops = StopSignals::caught);
   ~PosixMachine();
   PosixMachine(const PosixMachine&) = delete;
   PosixMachine& operator=(const PosixMachine&) = delete;

@@ -144,7 +144,8 @@ std::string installed_interpreter() {
 }
 
 PosixProcess::PosixProcess(PosixVideo& video, PosixConsole& console, int stdin_fd, int stdout_fd,
-                           bool sigpipe_ignored_at_start, std::string interpreter)
+                           bool sigpipe_ignored_at_start, std::string interpreter,
+                           bool catch_stops)
     : video_(video),
       console_(console),
       stdin_fd_(stdin_fd),
@@ -160,8 +161,10 @@ PosixProcess::PosixProcess(PosixVideo& video, PosixConsole& console, int stdin_f
   sigaction(SIGHUP, nullptr, &sighup_at_start_);
   forget_stop_requests();
   stop_flag_ = stop_request_count();
-  catch_stop_signal(SIGTERM, sigterm_at_start_);
-  catch_stop_signal(SIGHUP, sighup_at_start_);
+  if (catch_stops) {
+    catch_stop_signal(SIGTERM, sigterm_at_start_);
+    catch_stop_signal(SIGHUP, sighup_at_start_);
+  }
   for (int n = 0; n < 256; ++n) vectors_[n] = original_vector(static_cast<uint8_t>(n));
 }
 

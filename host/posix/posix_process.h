@@ -4,7 +4,8 @@
 // display is a terminal), and the vector table, memory and break flag kept as data.
 // Two vectors reach the host: the keyboard vector puts a terminal on standard input
 // into key-watching mode, and the control-break vector makes SIGINT ignored.
-// SIGTERM and SIGHUP are caught from start to release: they ask the program to stop.
+// SIGTERM and SIGHUP are caught from start to release (unless the program leaves
+// them alone): they ask the program to stop.
 #include <signal.h>
 #include <termios.h>
 
@@ -30,9 +31,11 @@ class PosixProcess final : public host::Process {
   // (unless found ignored: a user who ran the program immune to them keeps it so).
   // `sigpipe_ignored_at_start` says whether SIGPIPE was ignored before the machine
   // ignored it, so that children get the disposition the user had. `interpreter`
-  // names the COMSPEC entry added when the environment has none.
+  // names the COMSPEC entry added when the environment has none. Without
+  // `catch_stops`, SIGTERM and SIGHUP stay as found: no request is ever noted.
   PosixProcess(PosixVideo& video, PosixConsole& console, int stdin_fd, int stdout_fd,
-               bool sigpipe_ignored_at_start, std::string interpreter = installed_interpreter());
+               bool sigpipe_ignored_at_start, std::string interpreter = installed_interpreter(),
+               bool catch_stops = true);
   ~PosixProcess() override;
   PosixProcess(const PosixProcess&) = delete;
   PosixProcess& operator=(const PosixProcess&) = delete;
