@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "editor/edit_error.h"
+#include "editor/file_reading.h"
 #include "editor/safe_write.h"
 #include "editor/served_file.h"
 
@@ -20,8 +21,11 @@ using posix::HostError;
     case HostError::Step::locking:
       throw FileProblem{file + ": a run of pellix or another edit holds it; waited " +
                         std::to_string(kLockPatienceSeconds) + " seconds, nothing was changed"};
-    case HostError::Step::target_not_a_file:
-      throw FileProblem{file + ": cannot be written (it is not a regular file)"};
+    case HostError::Step::target_not_a_file: {
+      const std::string kind = special_file_kind(name);
+      throw FileProblem{file + ": cannot be written (it is " +
+                        (kind.empty() ? "a directory" : kind) + ", not a regular file)"};
+    }
     case HostError::Step::reading_target:
       throw FileProblem{file + ": cannot be read (" + std::strerror(error.error()) + ")"};
     default:
@@ -61,6 +65,7 @@ Workspace FileEdit::read_with(std::string_view content) const {
 
 void FileEdit::replace(std::string_view content) {
   replace_file(name_, lock_.host_path(), content);
+  lock_.release();
 }
 
 }  // namespace pellix::editor

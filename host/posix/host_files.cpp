@@ -11,12 +11,45 @@
 
 namespace pellix::posix {
 
+namespace {
+
+FileKind kind_of(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::regular;
+  if (S_ISDIR(mode)) return FileKind::directory;
+  if (S_ISFIFO(mode)) return FileKind::fifo;
+  if (S_ISCHR(mode)) return FileKind::character_device;
+  if (S_ISBLK(mode)) return FileKind::block_device;
+  if (S_ISSOCK(mode)) return FileKind::socket;
+  return FileKind::other;
+}
+
+}  // namespace
+
+const char* kind_name(FileKind kind) {
+  switch (kind) {
+    case FileKind::regular:
+      return "a regular file";
+    case FileKind::directory:
+      return "a directory";
+    case FileKind::fifo:
+      return "a FIFO";
+    case FileKind::character_device:
+      return "a character device";
+    case FileKind::block_device:
+      return "a block device";
+    case FileKind::socket:
+      return "a socket";
+    default:
+      return "a special file";
+  }
+}
+
 PathFacts look_at(const std::string& host_path) {
   struct stat st {};
   if (stat(host_path.c_str(), &st) != 0) return {errno, false, {}};
   const int64_t modified =
       static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  return {0, S_ISDIR(st.st_mode), {st.st_dev, st.st_ino}, modified};
+  return {0, S_ISDIR(st.st_mode), {st.st_dev, st.st_ino}, modified, kind_of(st.st_mode)};
 }
 
 std::optional<std::string> working_directory() {

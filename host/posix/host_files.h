@@ -19,12 +19,17 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+enum class FileKind { regular, directory, fifo, character_device, block_device, socket, other };
+// "a regular file", "a directory", "a FIFO", "a character device", ..., for messages.
+const char* kind_name(FileKind kind);
+
 // What a path names, following symbolic links.
 struct PathFacts {
   int error = 0;  // 0 when it names something; ENOENT, or why it could not be looked at
   bool directory = false;
   FileIdentity identity;
   int64_t modified = 0;  // the last modification, in nanoseconds since 1970
+  FileKind kind = FileKind::regular;
   bool exists() const { return error == 0; }
 };
 PathFacts look_at(const std::string& host_path);
