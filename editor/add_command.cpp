@@ -1,3 +1,5 @@
+#include <sstream>
+
 #include "editor/checks.h"
 #include "editor/commands.h"
 #include "editor/edit_error.h"
@@ -52,7 +54,8 @@ int add_record(const Session& session, const std::vector<std::string>& arguments
   FileEdit edit(session, kScheduleFileName);
   const Workspace files = edit.read();
   require_rewritable(files.schedule);
-  std::vector<Record> records = records_to_keep(files.schedule, session.out);
+  std::ostringstream notes;  // said once the edit is over: no reader holds up the lock
+  std::vector<Record> records = records_to_keep(files.schedule, notes);
   const std::string end = after_the_records(files.schedule, after_mark);
   if (settings_complete(files.settings)) {
     const LongestCommand longest = longest_command({record}, settings_of(files.settings));
@@ -66,6 +69,7 @@ int add_record(const Session& session, const std::vector<std::string>& arguments
   records.push_back(record);
   const std::string content = schedule_text(records) + end;
   edit.replace(content);
+  session.out << notes.str();
   const std::string line = record_line(record, "the record");
   session.out << files.schedule.name << ": record " << records.size()
               << " added: " << line.substr(0, line.size() - 2) << '\n';

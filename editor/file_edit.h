@@ -31,7 +31,9 @@ class FileEdit {
   // Both files as a run reads them once this one holds `content`, without
   // reading this one again.
   Workspace read_with(std::string_view content) const;
-  // Replaces the file with `content`; the lock holds until the edit ends.
+  // Replaces the file with `content` and lets go of the lock: the edit is over,
+  // and whatever the editor prints next waits for its reader without holding up
+  // a run. read_with still serves the file.
   void replace(std::string_view content);
 
  private:

@@ -1,3 +1,5 @@
+#include <sstream>
+
 #include "editor/checks.h"
 #include "editor/commands.h"
 #include "editor/edit_error.h"
@@ -29,7 +31,8 @@ int remove_record(const Session& session, std::string_view number_text, AfterMar
   const Workspace files = edit.read();
   if (files.schedule.missing()) throw FileProblem{files.schedule.name + ": not found"};
   require_rewritable(files.schedule);
-  std::vector<Record> records = records_to_keep(files.schedule, session.out);
+  std::ostringstream notes;  // said once the edit is over: no reader holds up the lock
+  std::vector<Record> records = records_to_keep(files.schedule, notes);
   if (number > records.size()) {
     throw UsageError{"there is no record " + std::to_string(number) + ": " + files.schedule.name +
                      " holds " + std::to_string(records.size())};
@@ -39,6 +42,7 @@ int remove_record(const Session& session, std::string_view number_text, AfterMar
   records.erase(records.begin() + static_cast<std::ptrdiff_t>(number - 1));
   const std::string content = schedule_text(records) + end;
   edit.replace(content);
+  session.out << notes.str();
   const std::string line = record_line(removed, "the record");
   session.out << files.schedule.name << ": record " << number
               << " removed: " << line.substr(0, line.size() - 2) << '\n';

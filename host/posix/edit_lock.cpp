@@ -93,9 +93,12 @@ EditLock::EditLock(std::string_view name, std::chrono::milliseconds patience) {
   }
 }
 
-EditLock::~EditLock() {
+EditLock::~EditLock() { release(); }
+
+void EditLock::release() {
   close_quietly(file_);
   close_quietly(directory_);
+  file_ = directory_ = -1;
 }
 
 std::optional<std::string> EditLock::read() const {

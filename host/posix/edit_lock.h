@@ -38,6 +38,10 @@ class EditLock {
   // The file's bytes, read through the open that holds the lock; empty when there
   // is no file. Raises HostError(reading_target).
   std::optional<std::string> read() const;
+  // Lets go of both locks before the end of the object, as after the edit's
+  // replacement: nothing holds a run or another edit up while the editor goes on
+  // to say what it did. read() then gives nothing.
+  void release();
 
  private:
   int directory_ = -1;
