@@ -95,7 +95,7 @@ cmake --build build-asan -j "$jobs"
 # space than a limit on it leaves, and their runtimes are dependencies that a
 # package of the normal build must not have; the first command's test builds the
 # checkout afresh, not this build.
-not_here='^(FieldReaderTest\.RunningOutOfMemoryWhileGatheringFailsWith14|PosixProcessTest\.ASpawnWithoutMemoryEndsTheRunWith7|e2e_package|e2e_package_lifecycle|e2e_first_command)$'
+not_here='^(FieldReaderTest\.RunningOutOfMemoryWhileGatheringFailsWith14|PosixProcessTest\.ASpawnWithoutMemoryEndsTheRunWith7|e2e_memory_limits|e2e_package|e2e_package_lifecycle|e2e_first_command)$'
 status=0
 ctest --test-dir build-asan --output-on-failure -j 4 -E "$not_here" || status=$?
 if compgen -G "$reports/*" >/dev/null; then
