@@ -15,10 +15,10 @@ namespace pellix {
 namespace {
 
 // The record's four fields; true for a plain record, taken as a whole from the
-// buffer, false for one read field by field.
+// buffer, false for one read field by field (every record, on the general paths).
 bool read_record(RunContext& run, int number) {
   RunState& state = run.state;
-  if (run.paths == Paths::fast && run.reader.read_plain_line(number, state.fields)) return true;
+  if (run.reader.read_plain_line(number, state.fields)) return true;
   Record& r = state.record;
   run.reader.begin_reading(number);
   run.reader.read_text_field(r.copy_date);

@@ -20,20 +20,18 @@ namespace pellix {
 struct RunContext {
   explicit RunContext(host::Machine& m, Paths p = Paths::fast)
       : machine(m),
-        paths(p),
         screen(m.video, m.console),
         screen_target(screen),
         writer(screen_target),
         files(m.files, m.process),
         file_target(files),
-        reader(files),
+        reader(files, p),
         hooks(m.process),
         commands(m.process, hooks, screen),
         console(m.console),
         stop_flag(m.process.stop_flag()) {}
 
   host::Machine& machine;
-  const Paths paths;
   TextScreen screen;
   ScreenTarget screen_target;
   LineWriter writer;

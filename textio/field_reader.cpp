@@ -387,6 +387,7 @@ constexpr auto kPlainReaders = plain_readers(std::make_index_sequence<kMostPlain
 }  // namespace
 
 bool FieldReader::read_plain_line(int number, std::span<std::string_view> fields) {
+  if (paths_ == Paths::general) return false;
   FileRecord* file = files_.find(number);
   if (file == nullptr || file->mode != FileMode::reading || fields.empty() ||
       fields.size() > kMostPlainFields) {
@@ -410,7 +411,7 @@ void FieldReader::read_text_field(std::string& variable) {
   // Outside a read statement there is no file to read from.
   if (input_ == nullptr) raise(code::bad_file_name_or_number);
   FileRecord& file = *input_;
-  if (read_field_in_buffer(files_, file, variable)) return;
+  if (paths_ == Paths::fast && read_field_in_buffer(files_, file, variable)) return;
 
   int c = files_.next_character(file);
   while (c == kSpace) c = files_.next_character(file);

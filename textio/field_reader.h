@@ -1,17 +1,21 @@
 #pragma once
 // The field reader: read statements that take text fields, one at a time, from a
 // file open for reading. A field ends at a comma or a line end and may be quoted.
+// Made with Paths::general, it reads every field byte by byte and takes no plain
+// line, so that a test can compare its fast paths with that reading.
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "textio/file_table.h"
+#include "textio/paths.h"
 
 namespace pellix {
 
 class FieldReader {
  public:
-  explicit FieldReader(FileTable& files) : files_(files) {}
+  explicit FieldReader(FileTable& files, Paths paths = Paths::fast)
+      : files_(files), paths_(paths) {}
 
   // Starts a read statement on the file under `number`: 52 for a number not open,
   // 62 for a file opened for writing or appending.
@@ -27,13 +31,15 @@ class FieldReader {
   // read_text_field gives (its bytes less leading and trailing spaces), taken as
   // a view of the buffer that holds until the file is read again. False, having
   // taken and set nothing, for anything else (and for a number not open for
-  // reading), which a read statement of read_text_field then takes.
+  // reading, or on the general paths), which a read statement of read_text_field
+  // then takes.
   bool read_plain_line(int number, std::span<std::string_view> fields);
   // A failure dropped the read statement under way.
   void abandon() { input_ = nullptr; }
 
  private:
   FileTable& files_;
+  const Paths paths_;
   FileRecord* input_ = nullptr;
 };
 
