@@ -9,12 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "textio/byte_scan.h"
 #include "textio/failure.h"
+#include "textio/plain_line_scan.h"
 #include "textio/text_value.h"
 
 namespace pellix {
@@ -220,105 +217,6 @@ void read_unquoted(int c, FileTable& files, FileRecord& file, GatheredText& gath
   }
 }
 
-// Where each field of a plain line ends: the fields' commas, then its carriage
-// return. A line's length counts its line feed too.
-struct PlainLine {
-  enum Kind { whole, cut_short, not_plain } kind = not_plain;
-  std::size_t length = 0;
-};
-
-// The bytes that a plain line holds only where a field ends (a comma, the
-// carriage return and line feed) or nowhere (the rest below 32, the double
-// quote), among the 16 bytes from `at`: a bit each, the first byte's lowest.
-// With `below` kSpace + 1, the space is one of them too, for a scan that takes
-// only lines without spaces, whose fields need no trimming.
-template <uint8_t below = kSpace>
-uint32_t special_bytes(const char* at) {
-#if defined(__SSE2__)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(below - 1)), bytes);
-  const __m128i comma = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kComma));
-  const __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kQuote));
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(low, _mm_or_si128(comma, quote))));
-#else
-  auto flags = [](uint64_t word) {
-    const uint64_t flagged = byte_scan::exactly_below(word, below) |
-                             byte_scan::exactly_equal(word, kComma) |
-                             byte_scan::exactly_equal(word, kQuote);
-    return static_cast<uint32_t>(((flagged >> 7) * 0x0102040810204080) >> 56);
-  };
-  return flags(byte_scan::word_at(at)) | flags(byte_scan::word_at(at + 8)) << 8;
-#endif
-}
-
-bool is_special(uint8_t c) { return c < kSpace || c == kComma || c == kQuote; }
-
-// One byte that special_bytes flags, the `found`th of `count` fields' ends.
-// Gives whole at the line end, cut_short where the line feed is not in `bytes`.
-PlainLine::Kind field_end(std::string_view bytes, std::size_t at, std::size_t found,
-                          std::size_t count) {
-  if (found + 1 < count) return bytes[at] == kComma ? PlainLine::cut_short : PlainLine::not_plain;
-  if (bytes[at] != kCarriageReturn) return PlainLine::not_plain;
-  if (at + 1 == bytes.size()) return PlainLine::cut_short;
-  return bytes[at + 1] == kLineFeed ? PlainLine::whole : PlainLine::not_plain;
-}
-
-// The usual plain line, within the first 64 bytes of `bytes`, which holds 64 at
-// least, and without a space: the special bytes of all 64 in one mask, the first
-// `count` of them taken in turn and judged together, with no branch on where they
-// stand. not_plain where they are not the fields' ends, for the full scan to judge.
-template <std::size_t count>
-PlainLine scan_short_line(std::string_view bytes, std::size_t* ends) {
-  constexpr std::size_t kLooked = 64;
-  uint64_t specials = 0;
-  for (std::size_t at = 0; at < kLooked; at += 16) {
-    specials |= uint64_t{special_bytes<kSpace + 1>(bytes.data() + at)} << at;
-  }
-  bool plain = true;
-#pragma GCC unroll 8
-  for (std::size_t i = 0; i + 1 < count; ++i) {
-    ends[i] = static_cast<std::size_t>(std::countr_zero(specials));  // 64 when none is left
-    specials &= specials - 1;
-    plain &= ends[i] < kLooked && bytes[ends[i] % kLooked] == kComma;
-  }
-  const auto last = static_cast<std::size_t>(std::countr_zero(specials));
-  ends[count - 1] = last;
-  plain &= last + 1 < kLooked && bytes[last % kLooked] == kCarriageReturn &&
-           bytes[(last + 1) % kLooked] == kLineFeed;
-  if (!plain) return {};
-  return {PlainLine::whole, last + 2};
-}
-
-// The plain line of `count` fields that `bytes` starts with, the ends of its
-// fields into `ends`: 16 bytes at a time, every special byte of them in turn,
-// and the last few bytes one by one.
-PlainLine scan_plain_line(std::string_view bytes, std::size_t count, std::size_t* ends) {
-  std::size_t found = 0;
-  auto at_special = [&](std::size_t at) {
-    const PlainLine::Kind kind = field_end(bytes, at, found, count);
-    ends[found++] = at;
-    return kind;
-  };
-  std::size_t at = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; at + 16 <= bytes.size(); at += 16) {
-      for (uint32_t flags = special_bytes(bytes.data() + at); flags != 0; flags &= flags - 1) {
-        const std::size_t special = at + static_cast<std::size_t>(std::countr_zero(flags));
-        const PlainLine::Kind kind = at_special(special);
-        if (kind == PlainLine::whole) return {kind, special + 2};
-        if (kind == PlainLine::not_plain) return {};
-      }
-    }
-  }
-  for (; at < bytes.size(); ++at) {
-    if (!is_special(static_cast<uint8_t>(bytes[at]))) continue;
-    const PlainLine::Kind kind = at_special(at);
-    if (kind == PlainLine::whole) return {kind, at + 2};
-    if (kind == PlainLine::not_plain) return {};
-  }
-  return {PlainLine::cut_short, 0};
-}
-
 // The bytes from `first` to `last`, less leading and trailing spaces.
 std::string_view without_spaces(const char* first, const char* last) {
   if (first == last || (*first != kSpace && last[-1] != kSpace)) {
@@ -332,6 +230,8 @@ std::string_view without_spaces(const char* first, const char* last) {
 }  // namespace
 
 namespace {
+
+using plain_line::PlainLine;
 
 // read_plain_line for `count` fields, so that its loops are unrolled.
 template <std::size_t count>
@@ -348,16 +248,16 @@ bool read_plain_fields(FileTable& files, FileRecord& file, std::string_view* fie
       files.top_up(file);
       unread = files.unread(file);  // moved to the buffer's start, whether more came or not
     }
-    if (unread.size() >= kShortLine) line = scan_short_line<count>(unread, ends.data());
+    if (unread.size() >= kShortLine) line = plain_line::scan_short_line<count>(unread, ends.data());
   }
   const bool spaceless = line.kind == PlainLine::whole;
-  if (!spaceless) line = scan_plain_line(unread, count, ends.data());
+  if (!spaceless) line = plain_line::scan_plain_line(unread, count, ends.data());
   // A line that the buffer's end cuts short, plain as far as it goes, is read on
   // into the buffer behind what is left, as above.
   if (line.kind == PlainLine::cut_short) {
     const bool more = files.top_up(file);
     unread = files.unread(file);
-    if (more) line = scan_plain_line(unread, count, ends.data());
+    if (more) line = plain_line::scan_plain_line(unread, count, ends.data());
   }
   if (line.kind != PlainLine::whole) return false;
   files.take(file, line.length);
