@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -11,7 +10,6 @@
 
 #include "textio/byte_scan.h"
 #include "textio/failure.h"
-#include "textio/plain_line_scan.h"
 #include "textio/text_value.h"
 
 namespace pellix {
@@ -217,84 +215,7 @@ void read_unquoted(int c, FileTable& files, FileRecord& file, GatheredText& gath
   }
 }
 
-// The bytes from `first` to `last`, less leading and trailing spaces.
-std::string_view without_spaces(const char* first, const char* last) {
-  if (first == last || (*first != kSpace && last[-1] != kSpace)) {
-    return {first, static_cast<std::size_t>(last - first)};
-  }
-  while (first != last && *first == kSpace) ++first;
-  while (last != first && last[-1] == kSpace) --last;
-  return {first, static_cast<std::size_t>(last - first)};
-}
-
 }  // namespace
-
-namespace {
-
-using plain_line::PlainLine;
-
-// read_plain_line for `count` fields, so that its loops are unrolled.
-template <std::size_t count>
-bool read_plain_fields(FileTable& files, FileRecord& file, std::string_view* fields) {
-  constexpr std::size_t kShortLine = 64;
-  std::array<std::size_t, count> ends;
-  std::string_view unread = files.unread(file);
-  PlainLine line;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Where fewer bytes than a short line are left, the buffer is read on behind
-    // them first: the bytes that reading field by field would read next (a line
-    // cut short there is one it must read on for), and no more than it holds.
-    if (unread.size() < kShortLine && !unread.empty()) {
-      files.top_up(file);
-      unread = files.unread(file);  // moved to the buffer's start, whether more came or not
-    }
-    if (unread.size() >= kShortLine) line = plain_line::scan_short_line<count>(unread, ends.data());
-  }
-  const bool spaceless = line.kind == PlainLine::whole;
-  if (!spaceless) line = plain_line::scan_plain_line(unread, count, ends.data());
-  // A line that the buffer's end cuts short, plain as far as it goes, is read on
-  // into the buffer behind what is left, as above.
-  if (line.kind == PlainLine::cut_short) {
-    const bool more = files.top_up(file);
-    unread = files.unread(file);
-    if (more) line = plain_line::scan_plain_line(unread, count, ends.data());
-  }
-  if (line.kind != PlainLine::whole) return false;
-  files.take(file, line.length);
-  const char* start = unread.data();
-#pragma GCC unroll 8
-  for (std::size_t i = 0; i < count; ++i) {
-    const char* end = unread.data() + ends[i];
-    fields[i] = spaceless ? std::string_view(start, static_cast<std::size_t>(end - start))
-                          : without_spaces(start, end);
-    start = end + 1;
-  }
-  return true;
-}
-
-constexpr std::size_t kMostPlainFields = 8;
-using PlainFieldsReader = bool (*)(FileTable&, FileRecord&, std::string_view*);
-
-template <std::size_t... counts>
-constexpr std::array<PlainFieldsReader, sizeof...(counts)> plain_readers(
-    std::index_sequence<counts...>) {
-  return {&read_plain_fields<counts + 1>...};
-}
-
-// The reader for 1 to kMostPlainFields fields, by count less one.
-constexpr auto kPlainReaders = plain_readers(std::make_index_sequence<kMostPlainFields>());
-
-}  // namespace
-
-bool FieldReader::read_plain_line(int number, std::span<std::string_view> fields) {
-  if (paths_ == Paths::general) return false;
-  FileRecord* file = files_.find(number);
-  if (file == nullptr || file->mode != FileMode::reading || fields.empty() ||
-      fields.size() > kMostPlainFields) {
-    return false;
-  }
-  return kPlainReaders[fields.size() - 1](files_, *file, fields.data());
-}
 
 void FieldReader::begin_reading(int number) {
   FileRecord* file = files_.find(number);

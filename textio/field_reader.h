@@ -3,12 +3,14 @@
 // file open for reading. A field ends at a comma or a line end and may be quoted.
 // Made with Paths::general, it reads every field byte by byte and takes no plain
 // line, so that a test can compare its fast paths with that reading.
-#include <span>
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "textio/file_table.h"
 #include "textio/paths.h"
+#include "textio/plain_line_scan.h"
 
 namespace pellix {
 
@@ -24,16 +26,37 @@ class FieldReader {
   void read_text_field(std::string& variable);
   // Ends the read statement; reads nothing.
   void end_read_statement();
-  // A whole read statement of as many fields as `fields` holds (one at least)
-  // from the file under `number`, where they are a plain line whole in the
-  // buffer: bytes of 32 and above but the double quote, a comma between each two
-  // and a carriage return and line feed after the last. Each field is then what
-  // read_text_field gives (its bytes less leading and trailing spaces), taken as
-  // a view of the buffer that holds until the file is read again. False, having
-  // taken and set nothing, for anything else (and for a number not open for
-  // reading, or on the general paths), which a read statement of read_text_field
-  // then takes.
-  bool read_plain_line(int number, std::span<std::string_view> fields);
+  // A whole read statement of N fields (one at least) from the file under
+  // `number`, where they are a plain line whole in the buffer: bytes of 32 and
+  // above but the double quote, a comma between each two and a carriage return
+  // and line feed after the last. Each field is then what read_text_field gives
+  // (its bytes less leading and trailing spaces), taken as a view of the buffer
+  // that holds until the file is read again. False, having taken and set
+  // nothing, for anything else (and for a number not open for reading, or on the
+  // general paths), which a read statement of read_text_field then takes.
+  template <std::size_t N>
+  bool read_plain_line(int number, std::array<std::string_view, N>& fields) {
+    if (paths_ == Paths::general) return false;
+    FileRecord* file = files_.find(number);
+    if (file == nullptr || file->mode != FileMode::reading) return false;
+    std::string_view unread = files_.unread(*file);
+    // Where fewer bytes than a short line are left, the buffer is read on behind
+    // them first: the bytes that reading field by field would read next (a line
+    // cut short there is one it must read on for), and no more than it holds.
+    if (unread.size() < plain_line::kShortLine && !unread.empty()) {
+      files_.top_up(*file);
+      unread = files_.unread(*file);  // moved to the buffer's start, whether more came or not
+    }
+    plain_line::PlainLine line = plain_line::scan(unread, fields);
+    // A line that the buffer's end cuts short, plain as far as it goes, is read
+    // on into the buffer behind what is left, as above.
+    if (line.kind == plain_line::PlainLine::cut_short && files_.top_up(*file)) {
+      line = plain_line::scan(files_.unread(*file), fields);
+    }
+    if (line.kind != plain_line::PlainLine::whole) return false;
+    files_.take(*file, line.length);
+    return true;
+  }
   // A failure dropped the read statement under way.
   void abandon() { input_ = nullptr; }
 

@@ -18,7 +18,7 @@ PlainLine::Kind field_end(std::string_view bytes, std::size_t at, std::size_t fo
 
 }  // namespace
 
-PlainLine scan_plain_line(std::string_view bytes, std::size_t count, std::size_t* ends) {
+PlainLine scan_any(std::string_view bytes, std::size_t count, std::size_t* ends) {
   std::size_t found = 0;
   auto at_special = [&](std::size_t at) {
     const PlainLine::Kind kind = field_end(bytes, at, found, count);

@@ -1,8 +1,9 @@
 #pragma once
-// The plain-line scan: where the fields of a plain line end, found among the
-// bytes of a read buffer sixteen at a time. A plain line is fields of bytes of 32
-// and above but the double quote and the comma, a comma between each two and a
-// carriage return and line feed after the last.
+// The plain-line scan: the fields of a plain line, found among the bytes of a
+// read buffer sixteen at a time. A plain line is fields of bytes of 32 and above
+// but the double quote and the comma, a comma between each two and a carriage
+// return and line feed after the last.
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +23,14 @@ inline constexpr uint8_t kSpace = 32;
 inline constexpr uint8_t kQuote = 34;
 inline constexpr uint8_t kComma = 44;
 
-// Where each field of a plain line ends: the fields' commas, then its carriage
-// return. A line's length counts its line feed too.
+// The bytes the scan of a short line looks at. Where a buffer holds fewer, a
+// reader that can read on behind them does so first, for the usual line to take
+// that scan.
+inline constexpr std::size_t kShortLine = 64;
+
+// What a scan found: a line whole in the bytes, with its length (its carriage
+// return and line feed counted); a line that the bytes' end cuts short, plain as
+// far as it goes; or no plain line.
 struct PlainLine {
   enum Kind { whole, cut_short, not_plain } kind = not_plain;
   std::size_t length = 0;
@@ -53,13 +60,14 @@ uint32_t special_bytes(const char* at) {
 #endif
 }
 
-// The usual plain line, within the first 64 bytes of `bytes`, which holds 64 at
-// least, and without a space: the special bytes of all 64 in one mask, the first
-// `count` of them taken in turn and judged together, with no branch on where they
-// stand. not_plain where they are not the fields' ends, for the full scan to judge.
+// The usual plain line, within the first kShortLine bytes of `bytes`, which holds
+// as many at least, and without a space: where each of its `count` fields ends
+// into `ends`. The special bytes of all of them in one mask, the first `count`
+// taken in turn and judged together, with no branch on where they stand.
+// not_plain where they are not the fields' ends, for scan_any to judge.
 template <std::size_t count>
-PlainLine scan_short_line(std::string_view bytes, std::size_t* ends) {
-  constexpr std::size_t kLooked = 64;
+PlainLine scan_short(std::string_view bytes, std::size_t* ends) {
+  constexpr std::size_t kLooked = kShortLine;
   uint64_t specials = 0;
   for (std::size_t at = 0; at < kLooked; at += 16) {
     specials |= uint64_t{special_bytes<kSpace + 1>(bytes.data() + at)} << at;
@@ -79,9 +87,45 @@ PlainLine scan_short_line(std::string_view bytes, std::size_t* ends) {
   return {PlainLine::whole, last + 2};
 }
 
-// The plain line of `count` fields that `bytes` starts with, the ends of its
-// fields into `ends`: 16 bytes at a time, every special byte of them in turn,
+// The plain line of `count` fields that `bytes` starts with, where each of its
+// fields ends into `ends`: 16 bytes at a time, every special byte of them in turn,
 // and the last few bytes one by one.
-PlainLine scan_plain_line(std::string_view bytes, std::size_t count, std::size_t* ends);
+PlainLine scan_any(std::string_view bytes, std::size_t count, std::size_t* ends);
+
+// The bytes from `first` to `last`, less leading and trailing spaces.
+inline std::string_view without_spaces(const char* first, const char* last) {
+  if (first == last || (*first != kSpace && last[-1] != kSpace)) {
+    return {first, static_cast<std::size_t>(last - first)};
+  }
+  while (first != last && *first == kSpace) ++first;
+  while (last != first && last[-1] == kSpace) --last;
+  return {first, static_cast<std::size_t>(last - first)};
+}
+
+// The plain line of `count` fields (one at least) that `bytes` starts with.
+// Where it is whole in `bytes`, each field, its bytes less leading and trailing
+// spaces, into `fields` as a view of `bytes`; otherwise `fields` stay as they
+// are. The usual line takes scan_short, any other scan_any.
+template <std::size_t count>
+PlainLine scan(std::string_view bytes, std::array<std::string_view, count>& fields) {
+  static_assert(count > 0);
+  std::array<std::size_t, count> ends;
+  PlainLine line;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (bytes.size() >= kShortLine) line = scan_short<count>(bytes, ends.data());
+  }
+  const bool spaceless = line.kind == PlainLine::whole;
+  if (!spaceless) line = scan_any(bytes, count, ends.data());
+  if (line.kind != PlainLine::whole) return line;
+  const char* start = bytes.data();
+#pragma GCC unroll 8
+  for (std::size_t i = 0; i < count; ++i) {
+    const char* end = bytes.data() + ends[i];
+    fields[i] = spaceless ? std::string_view(start, static_cast<std::size_t>(end - start))
+                          : without_spaces(start, end);
+    start = end + 1;
+  }
+  return line;
+}
 
 }  // namespace pellix::plain_line
