@@ -8,11 +8,11 @@
 // writes so far leave.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "host/cell.h"
+#include "host/small_copy.h"
 
 namespace pellix::host {
 
@@ -95,34 +95,9 @@ class DisplayMemory {
   void scroll_in_first_line(int top, int bottom, std::string_view text, uint8_t attr, Cell blank);
   void hold(std::string_view text) {
     const size_t slot = static_cast<size_t>(held_) & held_slot_mask_;
-    char* const to = held_text_.data() + slot * columns_;
-    const char* const from = text.data();
-    const size_t n = text.size();
-    if (n >= 32) {
-      // Thirty-two bytes a step, the last step overlapping the one before: a line
-      // of the echo is copied without a call, and every move stays within the
-      // line's own bytes.
-      for (size_t i = 0; i + 32 < n; i += 32) copy_32(to + i, from + i);
-      copy_32(to + n - 32, from + n - 32);
-    } else if (n >= 16) {
-      copy_ends<16>(to, from, n);
-    } else if (n >= 8) {
-      copy_ends<8>(to, from, n);
-    } else {
-      for (size_t i = 0; i < n; ++i) to[i] = from[i];
-    }
-    held_length_[slot] = static_cast<uint16_t>(n);
+    copy_small(held_text_.data() + slot * columns_, text.data(), text.size());
+    held_length_[slot] = static_cast<uint16_t>(text.size());
     ++held_;
-  }
-  // The first and the last `K` of `n` bytes, K <= n <= 2K.
-  template <size_t K>
-  static void copy_ends(char* to, const char* from, size_t n) {
-    std::memcpy(to, from, K);
-    std::memcpy(to + n - K, from + n - K, K);
-  }
-  static void copy_32(char* to, const char* from) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + 16, from + 16, 16);
   }
   void note_scroll(int top, int bottom) {
     if (note_.mixed) return;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/small_copy.h"
 #include "textio/output_target.h"
 #include "textio/print_zones.h"
 #include "textio/screen_target.h"
@@ -30,8 +31,10 @@ class LineWriter {
   // comma but the last, which is followed by a line end. The same bytes by the
   // same rules as those writes, but where the statement goes to the screen and
   // its items stay on the row, formed as one text and handed over at once.
+  // Forced inline into the record echo, as form_plain_line and its copies are:
+  // bench/run_bench.sh counts the instructions a record takes.
   template <size_t N>
-  void write_plain_line(const std::array<std::string_view, N>& items) {
+  [[gnu::always_inline]] void write_plain_line(const std::array<std::string_view, N>& items) {
     static_assert(N > 0);
     if (current_ == &screen_ && form_plain_line(items)) return;
     for (size_t i = 0; i + 1 < N; ++i) write_item(items[i], Separator::comma);
@@ -50,7 +53,7 @@ class LineWriter {
   // one, so the position the rules ask for is where the text has come to. False,
   // having written nothing, where an item would go to the next line or wrap.
   template <size_t N>
-  bool form_plain_line(const std::array<std::string_view, N>& items) {
+  [[gnu::always_inline]] bool form_plain_line(const std::array<std::string_view, N>& items) {
     const int w = screen_.line_width();
     const int room = w < kNoLineLimit ? w : kNoLineLimit;
     int p = screen_.position();
@@ -62,10 +65,11 @@ class LineWriter {
       for (size_t at = 0; at < kLast; at += kPrintZone) {
         std::memcpy(line_.data() + at, kZoneSpaces.data(), kPrintZone);
       }
+#pragma GCC unroll 8
       for (size_t i = 0; i + 1 < N; ++i) {
-        copy_bytes(line_.data() + i * kPrintZone, items[i].data(), items[i].size());
+        host::copy_small(line_.data() + i * kPrintZone, items[i].data(), items[i].size());
       }
-      copy_bytes(line_.data() + kLast, items[N - 1].data(), items[N - 1].size());
+      host::copy_small(line_.data() + kLast, items[N - 1].data(), items[N - 1].size());
       char* end = line_.data() + kLast + items[N - 1].size();
       end[0] = '\r';
       end[1] = '\n';
@@ -76,7 +80,7 @@ class LineWriter {
     for (size_t i = 0; i < N; ++i) {
       const int n = static_cast<int>(items[i].size());
       if (n > room - p) return false;
-      copy_bytes(at, items[i].data(), items[i].size());
+      host::copy_small(at, items[i].data(), items[i].size());
       at += n;
       p += n;
       if (i + 1 == N) break;
@@ -102,22 +106,6 @@ class LineWriter {
       if (items[i].size() >= static_cast<size_t>(kPrintZone)) return false;
     }
     return items[N - 1].size() <= static_cast<size_t>(room - static_cast<int>((N - 1) * kPrintZone));
-  }
-  // Copies `n` bytes with moves of fixed size, overlapping where n is not a whole
-  // number of them, so that the few bytes of a field cost no call; nothing is
-  // read or written outside the n bytes.
-  static void copy_bytes(char* to, const char* from, size_t n) {
-    if (n > 16) {
-      std::memcpy(to, from, n);
-    } else if (n >= 8) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-      std::memcpy(to, from, 4);
-      std::memcpy(to + n - 4, from + n - 4, 4);
-    } else {
-      for (size_t i = 0; i < n; ++i) to[i] = from[i];
-    }
   }
   template <class Target>
   void write_item_to(Target& t, std::string_view text, Separator separator);
