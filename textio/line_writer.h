@@ -62,6 +62,7 @@ class LineWriter {
       // where every one of them is shorter than a zone: the spaces first, then
       // the items over them.
       constexpr size_t kLast = (N - 1) * kPrintZone;
+#pragma GCC unroll 8
       for (size_t at = 0; at < kLast; at += kPrintZone) {
         std::memcpy(line_.data() + at, kZoneSpaces.data(), kPrintZone);
       }
