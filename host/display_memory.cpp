@@ -92,10 +92,12 @@ void DisplayMemory::scroll_up(int top, int bottom, Cell blank) {
   blank_ = blank;
 }
 
-// A line that no hold under way takes: where the bottom row is known blank, it
-// starts a hold; otherwise it is stored at once.
-void DisplayMemory::scroll_in_first_line(int top, int bottom, std::string_view text, uint8_t attr,
-                                         Cell blank) {
+// Where the bottom row is known blank, the line starts a hold or is the next line
+// of the hold under way (as hold_next_line takes it: while a hold is under way no
+// way to the cells has run, so the bottom row is still the blank one); otherwise
+// it is stored at once.
+void DisplayMemory::scroll_in_line(int top, int bottom, std::string_view text, uint8_t attr,
+                                   Cell blank) {
   const bool holds = blank_row_ == bottom && blank_ == blank && top < bottom &&
                      text.size() <= static_cast<size_t>(columns_) &&
                      (held_ == 0 || (held_top_ == top && held_bottom_ == bottom && held_attr_ == attr));

@@ -58,12 +58,11 @@ class DisplayMemory {
   // Where the bottom row is all `blank` (a scroll of the same region left it so)
   // the line is held back, and of lines that scroll by faster than the cells are
   // looked at, only those the region still shows are ever stored.
-  void scroll_in_line(int top, int bottom, std::string_view text, uint8_t attr, Cell blank) {
-    if (!hold_next_line(top, bottom, text, attr, blank)) scroll_in_first_line(top, bottom, text, attr, blank);
-  }
+  void scroll_in_line(int top, int bottom, std::string_view text, uint8_t attr, Cell blank);
   // The next line of a hold under way, as scroll_in_line would take it; false, with
-  // nothing done, where no hold under way takes it. Inline and without a call, for
-  // the record echo gives its lines one after another.
+  // nothing done, where no hold under way takes it. In the header, for the record
+  // echo gives its lines one after another (bench/run_bench.sh times the echo on
+  // a terminal).
   bool hold_next_line(int top, int bottom, std::string_view text, uint8_t attr, Cell blank) {
     if (held_ == 0 || top != held_top_ || bottom != held_bottom_ || attr != held_attr_ ||
         !(blank == blank_) || text.size() > static_cast<size_t>(columns_)) {
@@ -92,7 +91,6 @@ class DisplayMemory {
     if (held_ != 0) store_held();
   }
   void store_held() const;
-  void scroll_in_first_line(int top, int bottom, std::string_view text, uint8_t attr, Cell blank);
   void hold(std::string_view text) {
     const size_t slot = static_cast<size_t>(held_) & held_slot_mask_;
     copy_small(held_text_.data() + slot * columns_, text.data(), text.size());

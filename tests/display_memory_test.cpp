@@ -102,5 +102,39 @@ TEST(DisplayMemoryHeldLines, EveryWayToTheCellsStoresThemFirst) {
   p.expect_same("after every kind of access");
 }
 
+// The display writer's way with the echo's lines: the next line of a hold under
+// way taken by hold_next_line, any other by scroll_in_line. It must leave what
+// scroll_in_line alone leaves, through the hold's start, its lines, a look at the
+// cells, a new attribute and another region.
+TEST(DisplayMemoryHeldLines, TheNextLineTakenInlineIsTheOneScrollInLineTakes) {
+  const Cell blank{' ', 0x07};
+  DisplayMemory inline_first{80, 25};
+  DisplayMemory general{80, 25};
+  int taken_inline = 0;
+  auto line = [&](int top, int bottom, const std::string& text, uint8_t attr) {
+    if (inline_first.hold_next_line(top, bottom, text, attr, blank)) {
+      ++taken_inline;
+    } else {
+      inline_first.scroll_in_line(top, bottom, text, attr, blank);
+    }
+    general.scroll_in_line(top, bottom, text, attr, blank);
+  };
+  auto expect_same = [&](const std::string& where) {
+    const ScrollNote a = inline_first.take_scroll_note();
+    const ScrollNote b = general.take_scroll_note();
+    EXPECT_TRUE(a.top == b.top && a.bottom == b.bottom && a.count == b.count && a.mixed == b.mixed)
+        << where;
+    EXPECT_TRUE(cells_of(inline_first) == cells_of(general)) << where;
+  };
+  for (DisplayMemory* m : {&inline_first, &general}) m->scroll_up(5, 24, blank);
+  for (int n = 1; n <= 45; ++n) line(5, 24, text_of(n), 0x07);
+  expect_same("45 lines");
+  for (int n = 46; n <= 50; ++n) line(5, 24, text_of(n), 0x07);
+  for (int n = 51; n <= 60; ++n) line(5, 24, text_of(n), 0x4F);
+  for (int n = 61; n <= 70; ++n) line(2, 10, text_of(n), 0x4F);
+  expect_same("a new attribute, then another region");
+  EXPECT_GE(taken_inline, 55);
+}
+
 }  // namespace
 }  // namespace pellix::testing

@@ -101,8 +101,9 @@ bool DisplayWriter::store_run(std::string_view run) {
 void DisplayWriter::write_line(std::string_view line) {
   ScreenDisplay& d = display_;
   const std::string_view text(line.data(), line.size() - 2);
-  // The echo's lines as they come, held by the display memory: no call but the
-  // display's look at its touches, now and then.
+  // The echo's usual line, the next of a hold under way at the window's foot, is
+  // taken here (bench/run_bench.sh times the echo on a terminal); any other line
+  // goes to write_any_line, whose scroll_in_line takes every case.
   if (d.scrolls_in_alone(text.size()) &&
       d.memory.hold_next_line(d.top, d.bottom, text, d.attr, host::Cell{kBlank, d.attr})) {
     d.video.touched();

@@ -21,7 +21,8 @@ class DisplayWriter final : public ScreenWriter {
   void write_line(std::string_view line) override;
 
  private:
-  // Out of line, so that the plain path of write_text keeps its few registers.
+  // Out of line, apart from the plain path of write_text (bench/run_display_bench.sh
+  // times the echo written item by item).
   [[gnu::noinline]] void display_char(uint8_t c);
   // A line that is not the next one of a hold under way at the window's foot.
   [[gnu::noinline]] void write_any_line(std::string_view text);
