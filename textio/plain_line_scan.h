@@ -63,8 +63,9 @@ uint32_t special_bytes(const char* at) {
 // The usual plain line, within the first kShortLine bytes of `bytes`, which holds
 // as many at least, and without a space: where each of its `count` fields ends
 // into `ends`. The special bytes of all of them in one mask, the first `count`
-// taken in turn and judged together, with no branch on where they stand.
-// not_plain where they are not the fields' ends, for scan_any to judge.
+// taken in turn and judged together rather than one by one (bench/run_bench.sh
+// counts the instructions a record takes). not_plain where they are not the
+// fields' ends, for scan_any to judge.
 template <std::size_t count>
 PlainLine scan_short(std::string_view bytes, std::size_t* ends) {
   constexpr std::size_t kLooked = kShortLine;

@@ -22,8 +22,9 @@ class ScreenWriter {
   }
 
   // The column the next byte goes to: the cursor column (1 to W+1) on the display,
-  // the redirected column on standard output. Read where the writer counts it,
-  // without a call: the line writer asks for it at every item.
+  // the redirected column on standard output. Read where the writer counts it
+  // rather than asked of the writer, as the line writer asks for it at every item
+  // (bench/run_bench.sh counts the instructions a record takes).
   const int& column() const { return *column_; }
 
  protected:
