@@ -90,7 +90,14 @@ host::Result<int64_t> ServedFile::seek(uint16_t handle, int64_t offset, host::Se
   if (from == host::SeekFrom::current) base = static_cast<int64_t>(open->second);
   if (from == host::SeekFrom::end) base = static_cast<int64_t>(bytes_->size());
   const int64_t position = base + offset;
-  if (position < 0) return refused<int64_t>(dos_error::access_denied);
+  if (position < 0) {
+    // As the POSIX host refuses it (lseek's EINVAL): a general failure of the disk.
+    host::Result<int64_t> result;
+    result.critical = host::CriticalError{
+        host::critical::general_failure, false,
+        host::critical_extended_error(host::critical::general_failure)};
+    return result;
+  }
   open->second = static_cast<size_t>(position);
   return given(position);
 }

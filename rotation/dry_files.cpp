@@ -13,10 +13,6 @@ using host::Access;
 using host::Outcome;
 using host::Result;
 
-// The platform's answer to a seek before the start of a file that only the dry
-// run's memory holds.
-constexpr uint16_t kInvalidFunction = 1;
-
 // A failed call's outcome, as the result of another call.
 Result<uint16_t> failed_as(const Outcome& outcome) {
   Result<uint16_t> r;
@@ -197,7 +193,10 @@ Result<int64_t> DryFiles::seek(uint16_t handle, int64_t offset, host::SeekFrom f
   if (target < 0 && file->disk) return disk_.seek(*file->disk, target, host::SeekFrom::start);
   Result<int64_t> r;
   if (target < 0) {
-    r.error = kInvalidFunction;
+    // A file that only memory holds refuses it as the POSIX host refuses it
+    // (lseek's EINVAL): a general failure of the disk.
+    r.critical = host::CriticalError{host::critical::general_failure, false,
+                                     host::critical_extended_error(host::critical::general_failure)};
     return r;
   }
   file->position = target;

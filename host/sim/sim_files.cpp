@@ -12,8 +12,7 @@ namespace err = host::dos_error;
 
 namespace {
 
-// The platform refuses a seek before the start of a file and a device word for a
-// disk file with "invalid function".
+// The platform refuses a device word for a disk file with "invalid function".
 constexpr uint16_t kInvalidFunction = 1;
 // Device information of a disk file: bits 0 to 5 the drive (0 for A:), bit 6 set
 // while the file has not been written since it was opened.
@@ -694,7 +693,8 @@ host::Result<int64_t> SimFiles::seek(uint16_t handle, int64_t offset, host::Seek
   if (from == host::SeekFrom::end) base = h->file->size();
   const int64_t target = base + offset;
   if (target < 0) {
-    refuse(r, kInvalidFunction);
+    // As the POSIX host refuses it (lseek's EINVAL): a general failure of the disk.
+    strike(r, Fault::critical_error(host::critical::general_failure));
     return r;
   }
   h->position = target;
