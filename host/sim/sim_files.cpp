@@ -424,6 +424,28 @@ std::optional<Fault> SimFiles::due_fault(Call call, const std::string& key, uint
   return due;
 }
 
+bool SimFiles::admitted(host::Outcome& out, const std::string& line, Call call,
+                        const std::string& key, uint16_t count, std::optional<Fault>* short_write) {
+  note(line);
+  const std::optional<Fault> fault = due_fault(call, key, count);
+  if (!fault) return true;
+  if (short_write && fault->effect == Fault::Effect::short_write) {
+    *short_write = fault;
+    return true;
+  }
+  strike(out, *fault);
+  return false;
+}
+
+SimFiles::Handle* SimFiles::admitted_on(host::Outcome& out, const std::string& line, Call call,
+                                        uint16_t handle, uint16_t count,
+                                        std::optional<Fault>* short_write) {
+  if (!admitted(out, line, call, handle_key(handle), count, short_write)) return nullptr;
+  Handle* h = handle_at(handle);
+  if (!h) refuse(out, err::invalid_handle);
+  return h;
+}
+
 void SimFiles::refuse(host::Outcome& out, uint16_t error, uint16_t extended) {
   out.error = error;
   last_extended_ = extended ? extended : error;
@@ -487,10 +509,8 @@ uint8_t SimFiles::current_drive() {
 }
 
 host::Result<std::string> SimFiles::current_directory(uint8_t drive) {
-  note("current_directory " + std::to_string(drive));
   host::Result<std::string> r;
-  if (auto f = due_fault(Call::current_directory, "")) {
-    strike(r, *f);
+  if (!admitted(r, "current_directory " + std::to_string(drive), Call::current_directory, "")) {
     return r;
   }
   // 0 is the current drive, 1 A:, 2 B:, ...
@@ -508,13 +528,9 @@ host::Result<std::string> SimFiles::current_directory(uint8_t drive) {
 }
 
 host::Result<uint16_t> SimFiles::open(const std::string& path, host::Access access) {
-  note("open " + path + " " + access_name(access));
   host::Result<uint16_t> r;
   const std::string key = key_of(path);
-  if (auto f = due_fault(Call::open, key)) {
-    strike(r, *f);
-    return r;
-  }
+  if (!admitted(r, "open " + path + " " + access_name(access), Call::open, key)) return r;
   const auto slot = free_handle();
   if (!slot) {
     refuse(r, err::too_many_open_files);
@@ -542,13 +558,9 @@ host::Result<uint16_t> SimFiles::open(const std::string& path, host::Access acce
 }
 
 host::Result<uint16_t> SimFiles::create(const std::string& path) {
-  note("create " + path);
   host::Result<uint16_t> r;
   const std::string key = key_of(path);
-  if (auto f = due_fault(Call::create, key)) {
-    strike(r, *f);
-    return r;
-  }
+  if (!admitted(r, "create " + path, Call::create, key)) return r;
   const auto slot = free_handle();
   if (!slot) {
     refuse(r, err::too_many_open_files);
@@ -588,30 +600,19 @@ host::Result<uint16_t> SimFiles::create(const std::string& path) {
 }
 
 host::Outcome SimFiles::close(uint16_t handle) {
-  note("close " + std::to_string(handle));
   host::Outcome r;
-  if (auto f = due_fault(Call::close, handle_key(handle))) {
-    strike(r, *f);
-    return r;
-  }
-  if (!handle_at(handle)) {
-    refuse(r, err::invalid_handle);
-    return r;
-  }
+  if (!admitted_on(r, "close " + std::to_string(handle), Call::close, handle)) return r;
   handles_[handle].reset();
   return r;
 }
 
 host::Result<uint16_t> SimFiles::read(uint16_t handle, uint8_t* buffer, uint16_t count) {
-  note("read " + std::to_string(handle) + " " + std::to_string(count));
   host::Result<uint16_t> r;
-  if (auto f = due_fault(Call::read, handle_key(handle))) {
-    strike(r, *f);
-    return r;
-  }
-  Handle* h = handle_at(handle);
-  if (!h || h->access == host::Access::write) {
-    refuse(r, h ? err::access_denied : err::invalid_handle);
+  const std::string line = "read " + std::to_string(handle) + " " + std::to_string(count);
+  Handle* h = admitted_on(r, line, Call::read, handle);
+  if (!h) return r;
+  if (h->access == host::Access::write) {
+    refuse(r, err::access_denied);
     return r;
   }
   if (h->device) {
@@ -635,16 +636,13 @@ host::Result<uint16_t> SimFiles::read(uint16_t handle, uint8_t* buffer, uint16_t
 }
 
 host::Result<uint16_t> SimFiles::write(uint16_t handle, const uint8_t* buffer, uint16_t count) {
-  note("write " + std::to_string(handle) + " " + std::to_string(count));
   host::Result<uint16_t> r;
-  const auto fault = due_fault(Call::write, handle_key(handle), count);
-  if (fault && fault->effect != Fault::Effect::short_write) {
-    strike(r, *fault);
-    return r;
-  }
-  Handle* h = handle_at(handle);
-  if (!h || h->access == host::Access::read) {
-    refuse(r, h ? err::access_denied : err::invalid_handle);
+  const std::string line = "write " + std::to_string(handle) + " " + std::to_string(count);
+  std::optional<Fault> fault;
+  Handle* h = admitted_on(r, line, Call::write, handle, count, &fault);
+  if (!h) return r;
+  if (h->access == host::Access::read) {
+    refuse(r, err::access_denied);
     return r;
   }
   const uint16_t asked = fault ? std::min(count, fault->stored) : count;
@@ -676,18 +674,11 @@ host::Result<uint16_t> SimFiles::write(uint16_t handle, const uint8_t* buffer, u
 }
 
 host::Result<int64_t> SimFiles::seek(uint16_t handle, int64_t offset, host::SeekFrom from) {
-  note("seek " + std::to_string(handle) + " " + std::to_string(offset) + " " + from_name(from));
   host::Result<int64_t> r;
-  if (auto f = due_fault(Call::seek, handle_key(handle))) {
-    strike(r, *f);
-    return r;
-  }
-  Handle* h = handle_at(handle);
-  if (!h) {
-    refuse(r, err::invalid_handle);
-    return r;
-  }
-  if (h->device) return r;  // a device has no position
+  const std::string line =
+      "seek " + std::to_string(handle) + " " + std::to_string(offset) + " " + from_name(from);
+  Handle* h = admitted_on(r, line, Call::seek, handle);
+  if (!h || h->device) return r;  // a device has no position
   int64_t base = 0;
   if (from == host::SeekFrom::current) base = h->position;
   if (from == host::SeekFrom::end) base = h->file->size();
@@ -703,17 +694,10 @@ host::Result<int64_t> SimFiles::seek(uint16_t handle, int64_t offset, host::Seek
 }
 
 host::Result<uint16_t> SimFiles::device_info(uint16_t handle) {
-  note("device_info " + std::to_string(handle));
   host::Result<uint16_t> r;
-  if (auto f = due_fault(Call::device_info, handle_key(handle))) {
-    strike(r, *f);
-    return r;
-  }
-  const Handle* h = handle_at(handle);
-  if (!h) {
-    refuse(r, err::invalid_handle);
-    return r;
-  }
+  const Handle* h =
+      admitted_on(r, "device_info " + std::to_string(handle), Call::device_info, handle);
+  if (!h) return r;
   r.value = h->device ? h->device->info
                       : static_cast<uint16_t>((h->drive - 'A') | (h->written ? 0 : kNotWritten));
   return r;
@@ -721,17 +705,10 @@ host::Result<uint16_t> SimFiles::device_info(uint16_t handle) {
 
 // Only a character device takes a device word, and only its low byte.
 host::Outcome SimFiles::set_device_info(uint16_t handle, uint16_t word) {
-  note("set_device_info " + std::to_string(handle) + " " + std::to_string(word));
   host::Outcome r;
-  if (auto f = due_fault(Call::set_device_info, handle_key(handle))) {
-    strike(r, *f);
-    return r;
-  }
-  Handle* h = handle_at(handle);
-  if (!h) {
-    refuse(r, err::invalid_handle);
-    return r;
-  }
+  const std::string line = "set_device_info " + std::to_string(handle) + " " + std::to_string(word);
+  Handle* h = admitted_on(r, line, Call::set_device_info, handle);
+  if (!h) return r;
   if (!h->device || (word & 0xFF00) != 0) {
     refuse(r, kInvalidFunction);
     return r;
@@ -742,17 +719,10 @@ host::Outcome SimFiles::set_device_info(uint16_t handle, uint16_t word) {
 }
 
 host::Result<bool> SimFiles::input_ready(uint16_t handle) {
-  note("input_ready " + std::to_string(handle));
   host::Result<bool> r;
-  if (auto f = due_fault(Call::input_ready, handle_key(handle))) {
-    strike(r, *f);
-    return r;
-  }
-  const Handle* h = handle_at(handle);
-  if (!h) {
-    refuse(r, err::invalid_handle);
-    return r;
-  }
+  const Handle* h =
+      admitted_on(r, "input_ready " + std::to_string(handle), Call::input_ready, handle);
+  if (!h) return r;
   r.value =
       h->device ? h->device->input_taken < h->device->input.size() : h->position < h->file->size();
   return r;

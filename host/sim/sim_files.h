@@ -215,6 +215,16 @@ class SimFiles final : public host::Files {
 
   void note(const std::string& line);
   std::optional<Fault> due_fault(Call call, const std::string& key, uint16_t count = 1);
+  // The opening of every call that can fail: its line in the trace, then the armed
+  // fault that is due, which the call reports instead of being carried out; a short
+  // write is handed back through `short_write`, for the write to store what it lets
+  // through. False when the fault has answered the call.
+  bool admitted(host::Outcome& out, const std::string& line, Call call, const std::string& key,
+                uint16_t count = 1, std::optional<Fault>* short_write = nullptr);
+  // The same for a call on a handle, then the handle: invalid_handle for one that
+  // is not open. Null when the call is answered.
+  Handle* admitted_on(host::Outcome& out, const std::string& line, Call call, uint16_t handle,
+                      uint16_t count = 1, std::optional<Fault>* short_write = nullptr);
   void refuse(host::Outcome& out, uint16_t error, uint16_t extended = 0);
   void strike(host::Outcome& out, const Fault& fault);
   Handle* handle_at(uint16_t handle);
