@@ -106,12 +106,6 @@ std::shared_ptr<SimFiles::Node> SimFiles::Node::find(const std::string& name) co
   return nullptr;
 }
 
-void SimFiles::Node::hold_from(int64_t at) {
-  if (at >= hole) return;
-  bytes.insert(0, static_cast<size_t>(hole - at), '\0');
-  hole = at;
-}
-
 SimFiles::SimFiles() {
   add_drive('C');
   add_device("CON", {},
@@ -203,8 +197,7 @@ void SimFiles::add_file(const std::string& path, const std::string& bytes) {
 void SimFiles::add_sparse_file(const std::string& path, int64_t size, const std::string& tail) {
   if (size < static_cast<int64_t>(tail.size())) throw std::invalid_argument("tail past the size");
   std::shared_ptr<Node> file = make_file(path);
-  file->bytes = tail;
-  file->hole = size - static_cast<int64_t>(tail.size());
+  file->data = host::MemoryFile{size - static_cast<int64_t>(tail.size()), tail};
 }
 
 SimFiles::Found SimFiles::find_or_throw(const std::string& path) const {
@@ -254,7 +247,7 @@ void SimFiles::redirect_standard_input(const std::string& path) {
   input.device = f.device;
   input.drive = f.drive;
   input.key = key_of(path);
-  handles_[host::kStandardInput] = input;
+  place(host::kStandardInput, input);
 }
 
 void SimFiles::arm(const Trigger& when, const Fault& fault) {
@@ -273,14 +266,14 @@ std::shared_ptr<SimFiles::Node> SimFiles::file_node(const std::string& path) con
 }
 
 std::string SimFiles::file_bytes(const std::string& path, int64_t from) const {
-  const std::shared_ptr<Node> file = file_node(path);
-  from = std::clamp<int64_t>(from, 0, file->size());
-  if (from >= file->hole) return file->bytes.substr(static_cast<size_t>(from - file->hole));
-  return std::string(static_cast<size_t>(file->hole - from), '\0') + file->bytes;
+  const host::MemoryFile& file = file_node(path)->data;
+  from = std::clamp<int64_t>(from, 0, file.size());
+  if (from >= file.hole) return file.bytes.substr(static_cast<size_t>(from - file.hole));
+  return std::string(static_cast<size_t>(file.hole - from), '\0') + file.bytes;
 }
 
 int64_t SimFiles::file_size(const std::string& path) const {
-  return file_node(path)->size();
+  return file_node(path)->data.size();
 }
 
 std::vector<std::string> SimFiles::entries(const std::string& directory) const {
@@ -388,7 +381,7 @@ uint64_t SimFiles::room(char drive) const {
   while (!todo.empty()) {
     const Node* n = todo.back();
     todo.pop_back();
-    used += n->bytes.size();
+    used += n->data.bytes.size();
     for (const auto& child : n->children) todo.push_back(child.get());
   }
   return *d->second.capacity > used ? *d->second.capacity - used : 0;
@@ -446,6 +439,16 @@ SimFiles::Handle* SimFiles::admitted_on(host::Outcome& out, const std::string& l
   return h;
 }
 
+template <class R>
+R SimFiles::answered(R out) {
+  if (out.critical) {
+    last_extended_ = out.critical->extended_error;
+  } else if (out.error) {
+    last_extended_ = out.error;
+  }
+  return out;
+}
+
 void SimFiles::refuse(host::Outcome& out, uint16_t error, uint16_t extended) {
   out.error = error;
   last_extended_ = extended ? extended : error;
@@ -479,24 +482,27 @@ std::optional<uint16_t> SimFiles::free_handle() const {
   return static_cast<uint16_t>(slot);
 }
 
+// A disk file's handle is served by the store under the same number.
 void SimFiles::place(uint16_t slot, Handle h) {
   if (slot >= handles_.size()) handles_.resize(slot + 1);
+  if (store_.holds(slot)) store_.close(slot);
+  if (h.file) {
+    // The store's file is the node's data, and keeps the node alive while open.
+    store_.open(std::shared_ptr<host::MemoryFile>(h.file, &h.file->data), h.access, slot);
+  }
   handles_[slot] = std::move(h);
 }
 
 // Stores up to `count` bytes at the handle's position, as many as the disk has room
 // for, and gives the number stored.
-uint16_t SimFiles::store(Handle& h, const uint8_t* buffer, uint16_t count) {
-  Node& file = *h.file;
+uint16_t SimFiles::store_what_fits(uint16_t handle, Handle& h, const uint8_t* buffer,
+                                   uint16_t count) {
+  const int64_t position = store_.position(handle);
   const int64_t end =
-      file.size() + static_cast<int64_t>(std::min<uint64_t>(room(h.drive), UINT32_MAX));
-  count = static_cast<uint16_t>(h.position >= end ? 0 : std::min<int64_t>(count, end - h.position));
+      h.file->data.size() + static_cast<int64_t>(std::min<uint64_t>(room(h.drive), UINT32_MAX));
+  count = static_cast<uint16_t>(position >= end ? 0 : std::min<int64_t>(count, end - position));
   if (count == 0) return 0;
-  file.hold_from(h.position);
-  const auto at = static_cast<size_t>(h.position - file.hole);
-  if (at > file.bytes.size()) file.bytes.resize(at, '\0');
-  file.bytes.replace(at, count, reinterpret_cast<const char*>(buffer), count);
-  h.position += count;
+  store_.write(handle, buffer, count);
   h.written = true;
   return count;
 }
@@ -552,7 +558,7 @@ host::Result<uint16_t> SimFiles::open(const std::string& path, host::Access acce
       return r;
     }
   }
-  place(*slot, Handle{f.node, f.device, access, f.drive, 0, false, key});
+  place(*slot, Handle{f.node, f.device, access, f.drive, false, key});
   r.value = *slot;
   return r;
 }
@@ -579,8 +585,7 @@ host::Result<uint16_t> SimFiles::create(const std::string& path) {
       refuse(r, err::access_denied);
       return r;
     }
-    file->bytes.clear();
-    file->hole = 0;
+    file->data = {};
   } else {
     if (!valid_entry_name(f.name)) {
       refuse(r, err::path_not_found);
@@ -594,7 +599,7 @@ host::Result<uint16_t> SimFiles::create(const std::string& path) {
     file->name = f.name;
     f.parent->children.push_back(file);
   }
-  place(*slot, Handle{file, f.device, host::Access::read_write, f.drive, 0, false, key});
+  place(*slot, Handle{file, f.device, host::Access::read_write, f.drive, false, key});
   r.value = *slot;
   return r;
 }
@@ -602,6 +607,7 @@ host::Result<uint16_t> SimFiles::create(const std::string& path) {
 host::Outcome SimFiles::close(uint16_t handle) {
   host::Outcome r;
   if (!admitted_on(r, "close " + std::to_string(handle), Call::close, handle)) return r;
+  if (store_.holds(handle)) store_.close(handle);
   handles_[handle].reset();
   return r;
 }
@@ -615,23 +621,11 @@ host::Result<uint16_t> SimFiles::read(uint16_t handle, uint8_t* buffer, uint16_t
     refuse(r, err::access_denied);
     return r;
   }
-  if (h->device) {
-    Device& d = *h->device;
-    r.value = static_cast<uint16_t>(std::min<size_t>(count, d.input.size() - d.input_taken));
-    std::copy_n(d.input.data() + d.input_taken, r.value, buffer);
-    d.input_taken += r.value;
-    return r;
-  }
-  const Node& file = *h->file;
-  if (h->position >= file.size()) return r;
-  r.value = static_cast<uint16_t>(std::min<int64_t>(count, file.size() - h->position));
-  // A sparse file's hole reads as zeros.
-  const auto zeros =
-      static_cast<uint16_t>(std::clamp<int64_t>(file.hole - h->position, 0, r.value));
-  std::fill_n(buffer, zeros, uint8_t{0});
-  std::copy_n(file.bytes.data() + (h->position + zeros - file.hole), r.value - zeros,
-              buffer + zeros);
-  h->position += r.value;
+  if (!h->device) return answered(store_.read(handle, buffer, count));
+  Device& d = *h->device;
+  r.value = static_cast<uint16_t>(std::min<size_t>(count, d.input.size() - d.input_taken));
+  std::copy_n(d.input.data() + d.input_taken, r.value, buffer);
+  d.input_taken += r.value;
   return r;
 }
 
@@ -654,22 +648,16 @@ host::Result<uint16_t> SimFiles::write(uint16_t handle, const uint8_t* buffer, u
   if (count == 0) {
     // A count of 0 makes the position the end of the file: it cuts the file there,
     // or extends it when the position lies beyond the end and the disk has room.
-    Node& file = *h->file;
-    if (h->position > file.size() &&
-        static_cast<uint64_t>(h->position - file.size()) > room(h->drive)) {
+    const int64_t position = store_.position(handle);
+    const int64_t size = h->file->data.size();
+    if (position > size && static_cast<uint64_t>(position - size) > room(h->drive)) {
       refuse(r, err::access_denied);
       return r;
     }
-    if (h->position <= file.hole) {
-      file.hole = h->position;
-      file.bytes.clear();
-    } else {
-      file.bytes.resize(static_cast<size_t>(h->position - file.hole), '\0');
-    }
     h->written = true;
-    return r;
+    return answered(store_.write(handle, buffer, 0));
   }
-  r.value = store(*h, buffer, asked);
+  r.value = store_what_fits(handle, *h, buffer, asked);
   return r;
 }
 
@@ -677,20 +665,9 @@ host::Result<int64_t> SimFiles::seek(uint16_t handle, int64_t offset, host::Seek
   host::Result<int64_t> r;
   const std::string line =
       "seek " + std::to_string(handle) + " " + std::to_string(offset) + " " + from_name(from);
-  Handle* h = admitted_on(r, line, Call::seek, handle);
+  const Handle* h = admitted_on(r, line, Call::seek, handle);
   if (!h || h->device) return r;  // a device has no position
-  int64_t base = 0;
-  if (from == host::SeekFrom::current) base = h->position;
-  if (from == host::SeekFrom::end) base = h->file->size();
-  const int64_t target = base + offset;
-  if (target < 0) {
-    // As the POSIX host refuses it (lseek's EINVAL): a general failure of the disk.
-    strike(r, Fault::critical_error(host::critical::general_failure));
-    return r;
-  }
-  h->position = target;
-  r.value = h->position;
-  return r;
+  return answered(store_.seek(handle, offset, from));
 }
 
 host::Result<uint16_t> SimFiles::device_info(uint16_t handle) {
@@ -707,7 +684,7 @@ host::Result<uint16_t> SimFiles::device_info(uint16_t handle) {
 host::Outcome SimFiles::set_device_info(uint16_t handle, uint16_t word) {
   host::Outcome r;
   const std::string line = "set_device_info " + std::to_string(handle) + " " + std::to_string(word);
-  Handle* h = admitted_on(r, line, Call::set_device_info, handle);
+  const Handle* h = admitted_on(r, line, Call::set_device_info, handle);
   if (!h) return r;
   if (!h->device || (word & 0xFF00) != 0) {
     refuse(r, kInvalidFunction);
@@ -723,8 +700,8 @@ host::Result<bool> SimFiles::input_ready(uint16_t handle) {
   const Handle* h =
       admitted_on(r, "input_ready " + std::to_string(handle), Call::input_ready, handle);
   if (!h) return r;
-  r.value =
-      h->device ? h->device->input_taken < h->device->input.size() : h->position < h->file->size();
+  if (!h->device) return answered(store_.input_ready(handle));
+  r.value = h->device->input_taken < h->device->input.size();
   return r;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The simulated file services: drives of in-memory directories and files, character
-// devices, standard input, and faults a test arms to make chosen calls fail.
+// devices, standard input, and faults a test arms to make chosen calls fail. The
+// bytes and positions of open disk files are served by the store of files in
+// memory (host/memory_files.h); drives, capacity, read-only files, devices, faults
+// and the trace are this machine's own.
 //
 // Every call of host::Files adds one to calls() and one line to trace(), such as
 // "open C:\LOG.TXT write", "write 5 0" or "seek 5 -128 end". Paths appear as the
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "host/files.h"
+#include "host/memory_files.h"
 
 namespace pellix::sim {
 
@@ -153,14 +157,10 @@ class SimFiles final : public host::Files {
     bool directory = false;
     bool read_only = false;
     std::string unwritable;                       // what the file is, when it is never written
-    std::string bytes;                            // a file's content after its hole
-    int64_t hole = 0;                             // the zeros before it, not held
+    host::MemoryFile data;                        // a file's bytes; its hole reads as zeros
     std::vector<std::shared_ptr<Node>> children;  // a directory's entries, in order made
     std::optional<size_t> entry_limit;
     std::shared_ptr<Node> find(const std::string& name) const;
-    int64_t size() const { return hole + static_cast<int64_t>(bytes.size()); }
-    // Holds the bytes from `at` on, so that they can be written.
-    void hold_from(int64_t at);
   };
   struct Drive {
     std::shared_ptr<Node> root;
@@ -174,12 +174,13 @@ class SimFiles final : public host::Files {
     size_t input_taken = 0;
     std::string output;
   };
+  // An open handle; a disk file's bytes and position are served by the store
+  // under the same number.
   struct Handle {
     std::shared_ptr<Node> file;  // a disk file, or
     std::shared_ptr<Device> device;
     host::Access access = host::Access::read;
     char drive = 'C';
-    int64_t position = 0;
     bool written = false;
     std::string key;  // what a path fault is matched against
   };
@@ -227,16 +228,20 @@ class SimFiles final : public host::Files {
                       uint16_t count = 1, std::optional<Fault>* short_write = nullptr);
   void refuse(host::Outcome& out, uint16_t error, uint16_t extended = 0);
   void strike(host::Outcome& out, const Fault& fault);
+  // The store's answer, with its extended error kept when it failed.
+  template <class R>
+  R answered(R out);
   Handle* handle_at(uint16_t handle);
   std::string handle_key(uint16_t handle);
   std::optional<uint16_t> free_handle() const;
   void place(uint16_t slot, Handle h);
-  uint16_t store(Handle& h, const uint8_t* buffer, uint16_t count);
+  uint16_t store_what_fits(uint16_t handle, Handle& h, const uint8_t* buffer, uint16_t count);
 
   std::map<char, Drive> drives_;
   char current_drive_ = 'C';
   std::map<std::string, std::shared_ptr<Device>> devices_;  // by capitalised name
   std::vector<std::optional<Handle>> handles_;              // by handle number
+  host::MemoryFiles store_;                                 // the open disk files
   size_t handle_limit_ = 15;
   std::vector<Armed> armed_;
   int fired_ = 0;
