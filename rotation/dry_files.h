@@ -8,17 +8,19 @@
 // it afterwards. A file the run creates exists only in memory.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "host/forwarding_files.h"
+#include "host/memory_files.h"
 
 namespace pellix {
 
 class DryFiles final : public host::ForwardingFiles {
  public:
-  explicit DryFiles(host::Files& disk) : ForwardingFiles(disk), disk_(disk) {}
+  explicit DryFiles(host::Files& disk);
   ~DryFiles() override;
   DryFiles(const DryFiles&) = delete;
   DryFiles& operator=(const DryFiles&) = delete;
@@ -39,32 +41,32 @@ class DryFiles final : public host::ForwardingFiles {
   host::Result<bool> input_ready(uint16_t handle) override;
 
  private:
-  // A file as the run has left it: its first `kept` bytes as they are on the disk,
-  // then `tail`, as the run wrote it.
+  // A file as the run has left it, in the store: its bytes before the hole's end
+  // as they are on the disk, then what the run wrote.
   struct Content {
-    int64_t kept = 0;
-    std::string tail;
+    std::shared_ptr<host::MemoryFile> file = std::make_shared<host::MemoryFile>();
     static constexpr int64_t kUnwritten = INT64_MAX;
     int64_t written_from = kUnwritten;  // the first byte the run wrote or cut at
-    int64_t size() const { return kept + static_cast<int64_t>(tail.size()); }
   };
-  // An open handle on such a file: the read-only disk handle the kept bytes come
-  // from (none for a file made in memory), and the position.
+  // An open handle on such a file. One whose file still has bytes on the disk is
+  // the read-only disk handle they come from; one on a file made in memory has a
+  // number of the store's own.
   struct Open {
     Content* content = nullptr;
-    std::optional<uint16_t> disk;
-    int64_t position = 0;
+    bool on_disk = false;
   };
 
   Open* in_memory(uint16_t handle);
-  host::Result<uint16_t> open_in_memory(Content& content, const std::string& path);
-  uint16_t memory_handle() const;
-  // Makes the bytes from `position` up part of the tail, read from the disk.
-  host::Outcome take_in(Open& file, int64_t position);
+  // Opens the content in the store, under the number of its read-only disk handle
+  // when it has one.
+  host::Result<uint16_t> serve(Content& content, host::Access access, std::optional<uint16_t> disk);
+  host::Result<uint16_t> open_in_memory(Content& content, const std::string& path,
+                                        host::Access access);
   host::Result<uint16_t> read_disk(uint16_t disk, int64_t position, uint8_t* buffer,
                                    uint16_t count);
 
   host::Files& disk_;
+  host::MemoryFiles memory_;
   std::map<std::string, Content> contents_;  // by path, upper-cased
   std::map<uint16_t, Open> open_;
 };
