@@ -4,12 +4,13 @@
 // it read through the open that holds its lock, with the run's own file layer and
 // field reader: a second open of the file would meet that lock.
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "host/forwarding_files.h"
+#include "host/memory_files.h"
 
 namespace pellix::editor {
 
@@ -30,11 +31,10 @@ class ServedFile final : public host::ForwardingFiles {
 
  private:
   bool serves(const std::string& path) const;
-  bool is_served_handle(uint16_t handle) const { return positions_.count(handle) != 0; }
 
-  std::string full_path_;  // capitalised, as the file layer compares names
-  std::optional<std::string> bytes_;
-  std::map<uint16_t, size_t> positions_;  // of the served file's open handles
+  std::string full_path_;                    // capitalised, as the file layer compares names
+  std::shared_ptr<host::MemoryFile> bytes_;  // null when the file is not there
+  host::MemoryFiles memory_;                 // the served file's open handles
 };
 
 }  // namespace pellix::editor
