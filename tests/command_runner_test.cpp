@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/sim/sim_machine.h"
-#include "tests/expect_failure.h"
+#include "tests/support/expect_failure.h"
 
 namespace pellix::testing {
 namespace {

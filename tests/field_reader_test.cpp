@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "expect_failure.h"
 #include "host/sim/sim_files.h"
 #include "host/sim/sim_process.h"
+#include "tests/support/expect_failure.h"
 #include "textio/file_table.h"
 
 namespace pellix::testing {

@@ -9,8 +9,8 @@
 #include <array>
 #include <string>
 
-#include "tests/file_fixture.h"
 #include "tests/support/big_logs.h"
+#include "tests/support/file_fixture.h"
 
 namespace pellix::testing {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "host/display_memory.h"
 #include "host/posix/cp437.h"
-#include "tests/vt_screen.h"
+#include "tests/support/vt_screen.h"
 
 namespace pellix::testing {
 namespace {

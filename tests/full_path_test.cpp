@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "host/sim/sim_files.h"
-#include "tests/expect_failure.h"
+#include "tests/support/expect_failure.h"
 
 namespace pellix::testing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "host/sim/sim_files.h"
 #include "host/sim/sim_process.h"
-#include "tests/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "textio/file_table.h"
 #include "textio/file_target.h"
 #include "textio/number_text.h"

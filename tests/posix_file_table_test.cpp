@@ -13,8 +13,8 @@
 
 #include "host/posix/posix_files.h"
 #include "host/sim/sim_process.h"
-#include "tests/expect_failure.h"
 #include "tests/support/big_logs.h"
+#include "tests/support/expect_failure.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/working_directory_test.h"
 #include "textio/file_table.h"

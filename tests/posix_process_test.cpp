@@ -32,10 +32,10 @@
 #include "host/posix/posix_console.h"
 #include "host/posix/posix_machine.h"
 #include "host/posix/posix_video.h"
-#include "tests/support/forked_child.h"
-#include "tests/support/working_directory_test.h"
 #include "rotation/run_driver.h"
-#include "tests/vt_screen.h"
+#include "tests/support/forked_child.h"
+#include "tests/support/vt_screen.h"
+#include "tests/support/working_directory_test.h"
 
 namespace pellix::testing {
 namespace {

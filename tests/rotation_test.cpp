@@ -14,7 +14,7 @@
 #include "rotation/run_driver.h"
 #include "rotation/settings_file.h"
 #include "schedule/date_text.h"
-#include "tests/expect_failure.h"
+#include "tests/support/expect_failure.h"
 #include "tests/support/sim_reading.h"
 
 namespace pellix::testing {

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "rotation/run_driver.h"
-#include "tests/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 namespace pellix::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "host/sim/sim_machine.h"
 #include "rotation/run_driver.h"
-#include "tests/expect_failure.h"
+#include "tests/support/expect_failure.h"
 
 namespace pellix::testing {
 namespace {

@@ -16,7 +16,7 @@
 #include "host/posix/dos_path.h"
 #include "host/posix/posix_files.h"
 #include "host/sim/sim_process.h"
-#include "tests/expect_failure.h"
+#include "tests/support/expect_failure.h"
 #include "tests/support/working_directory_test.h"
 #include "textio/file_table.h"
 

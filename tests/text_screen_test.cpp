@@ -1,6 +1,6 @@
 #include <string>
 
-#include "tests/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 namespace pellix::testing {
 namespace {

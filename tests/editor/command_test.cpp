@@ -7,7 +7,7 @@
 
 #include "host/posix/posix_clock.h"
 #include "schedule/date_text.h"
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 
 namespace pellix::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "host/posix/posix_files.h"
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 
 namespace pellix::testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "editor/edit_error.h"
 #include "host/posix/posix_machine.h"
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 #include "textio/field_reader.h"
 #include "textio/file_table.h"
 

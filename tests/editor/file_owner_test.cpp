@@ -10,7 +10,7 @@
 
 #include "editor/editor.h"
 #include "host/posix/posix_machine.h"
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 #include "tests/support/forked_child.h"
 
 namespace pellix::testing {

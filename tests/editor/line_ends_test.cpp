@@ -3,7 +3,7 @@
 // is written with CR LF and read by a run as its author meant.
 #include <gtest/gtest.h>
 
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 
 namespace pellix::testing {
 namespace {

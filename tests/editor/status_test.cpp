@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 
 namespace pellix::testing {
 namespace {

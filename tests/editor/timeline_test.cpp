@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "schedule/date_text.h"
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 
 namespace pellix::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/editor/editor_fixture.h"
+#include "tests/support/editor_fixture.h"
 
 #include <unistd.h>
 

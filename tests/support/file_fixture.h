@@ -8,7 +8,7 @@
 
 #include "host/sim/sim_files.h"
 #include "host/sim/sim_process.h"
-#include "tests/expect_failure.h"
+#include "tests/support/expect_failure.h"
 #include "textio/file_table.h"
 
 namespace pellix::testing {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/sim/sim_machine.h"
-#include "tests/expect_failure.h"
+#include "tests/support/expect_failure.h"
 #include "textio/failure.h"
 #include "textio/text_screen.h"
 
