@@ -876,28 +876,7 @@ void arm(sim::SimMachine& sim, const ProcessCallSeen& c, FaultClass f) {
 struct Tally {
   std::map<FaultClass, int> runs;
   int total = 0;
-  int known = 0;
 };
-
-// Runs that end otherwise than the sweep expects where the lead has to decide which
-// is right. Each is counted and shown; one that no longer differs fails the sweep,
-// so that it leaves this list.
-struct KnownFailure {
-  Call kind;
-  FaultClass fault;
-  const char* note;
-};
-const std::vector<KnownFailure> kKnownFailures{};
-
-const KnownFailure* known(const FileCall& c, FaultClass f) {
-  for (const KnownFailure& k : kKnownFailures) {
-    if (k.kind == c.kind && k.fault == f) return &k;
-  }
-  return nullptr;
-}
-const KnownFailure* known(const ProcessCallSeen&, FaultClass) {
-  return nullptr;
-}
 
 // Runs the scenario once with the fault armed; gives what is wrong, or empty.
 template <class CallSeen>
@@ -951,17 +930,6 @@ void sweep(const Scenario& s) {
         std::snprintf(place, sizeof place, "%04X", c.at.place);
         const std::string where = std::to_string(c.nth) + " \"" + c.line + "\" (" +
                                   phase_name(c.at.phase) + ", place " + place + ")";
-        if (const KnownFailure* k = known(c, f)) {
-          if (wrong.empty()) {
-            ADD_FAILURE() << s.name << ": call " << where << " with " << class_name(f)
-                          << " ends as expected now: take it off the known failures";
-            return false;
-          }
-          ++tally.known;
-          std::printf("[sweep] %s: known failure, call %s with %s: %s:%s\n", s.name, where.c_str(),
-                      class_name(f), k->note, wrong.c_str());
-          continue;
-        }
         if (!wrong.empty()) {
           ADD_FAILURE() << s.name << ": call " << where << " with " << class_name(f) << ":"
                         << wrong;
@@ -976,10 +944,9 @@ void sweep(const Scenario& s) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   std::printf(
       "[sweep] %s: %llu file calls (%zu can fail), %llu process calls (%zu can fail);"
-      " %d runs (%d known failures) in %.0f ms:",
+      " %d runs in %.0f ms:",
       s.name, static_cast<unsigned long long>(b.file_calls), b.files.size(),
-      static_cast<unsigned long long>(b.process_calls), b.processes.size(), tally.total,
-      tally.known, ms);
+      static_cast<unsigned long long>(b.process_calls), b.processes.size(), tally.total, ms);
   for (const auto& [f, n] : tally.runs) std::printf(" %s %d,", class_name(f), n);
   std::printf("\n");
 }
