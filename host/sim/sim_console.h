@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/console.h"
+#include "host/sim/call_watch.h"
 
 namespace pellix::sim {
 
@@ -13,11 +14,15 @@ class SimConsole final : public host::Console {
  public:
   bool stdin_is_console() const override { return stdin_console; }
   bool stdout_is_console() const override { return stdout_console; }
-  void direct_output(uint8_t byte) override { console_output += static_cast<char>(byte); }
+  void direct_output(uint8_t byte) override {
+    tick();
+    console_output += static_cast<char>(byte);
+  }
   bool write_stdout(const char* data, size_t size) override;
   void flush_stdout() override { ++stdout_flushes; }
   bool stderr_is_display() const override { return stderr_display; }
   void write_stderr(std::string_view line) override {
+    tick();
     standard_error.append(line);
     standard_error += '\n';
   }
@@ -41,6 +46,16 @@ class SimConsole final : public host::Console {
   int waits = 0;  // reads that waited
   std::string printer_output;
   bool fail_printer = false;
+
+  // Tells `watch` (none: no one) of every call that writes or reads from now on.
+  void watch(CallWatch* watch) { watch_ = watch; }
+
+ private:
+  void tick() const {
+    if (watch_) watch_->any_call();
+  }
+
+  CallWatch* watch_ = nullptr;
 };
 
 }  // namespace pellix::sim

@@ -390,6 +390,8 @@ uint64_t SimFiles::room(char drive) const {
 // ---- Calls, faults and handles ----
 
 void SimFiles::note(const std::string& line) {
+  if (watch_) watch_->any_call();
+  watched_call_ = false;
   ++calls_;
   trace_.push_back(line);
 }
@@ -417,10 +419,17 @@ std::optional<Fault> SimFiles::due_fault(Call call, const std::string& key, uint
   return due;
 }
 
-bool SimFiles::admitted(host::Outcome& out, const std::string& line, Call call,
-                        const std::string& key, uint16_t count, std::optional<Fault>* short_write) {
-  note(line);
-  const std::optional<Fault> fault = due_fault(call, key, count);
+bool SimFiles::admitted(host::Outcome& out, FileCallNote call, const std::string& key,
+                        std::optional<Fault>* short_write) {
+  note(call.line);
+  call.nth = ++fallible_calls_;
+  if (call.call == Call::write && call.count > 0) call.nth_with_bytes = ++writes_with_bytes_;
+  if (watch_) {
+    watch_->file_call(call);
+    watched_call_ = true;
+  }
+  const std::optional<Fault> fault =
+      due_fault(call.call, key, call.call == Call::write ? call.count : 1);
   if (!fault) return true;
   if (short_write && fault->effect == Fault::Effect::short_write) {
     *short_write = fault;
@@ -430,11 +439,10 @@ bool SimFiles::admitted(host::Outcome& out, const std::string& line, Call call,
   return false;
 }
 
-SimFiles::Handle* SimFiles::admitted_on(host::Outcome& out, const std::string& line, Call call,
-                                        uint16_t handle, uint16_t count,
+SimFiles::Handle* SimFiles::admitted_on(host::Outcome& out, const FileCallNote& call,
                                         std::optional<Fault>* short_write) {
-  if (!admitted(out, line, call, handle_key(handle), count, short_write)) return nullptr;
-  Handle* h = handle_at(handle);
+  if (!admitted(out, call, handle_key(call.handle), short_write)) return nullptr;
+  Handle* h = handle_at(call.handle);
   if (!h) refuse(out, err::invalid_handle);
   return h;
 }
@@ -442,24 +450,30 @@ SimFiles::Handle* SimFiles::admitted_on(host::Outcome& out, const std::string& l
 template <class R>
 R SimFiles::answered(R out) {
   if (out.critical) {
-    last_extended_ = out.critical->extended_error;
+    refused(out.critical->extended_error);
   } else if (out.error) {
-    last_extended_ = out.error;
+    refused(out.error);
   }
   return out;
 }
 
+void SimFiles::refused(uint16_t extended) {
+  last_extended_ = extended;
+  if (watch_ && watched_call_) watch_->file_refused();
+}
+
 void SimFiles::refuse(host::Outcome& out, uint16_t error, uint16_t extended) {
   out.error = error;
-  last_extended_ = extended ? extended : error;
+  refused(extended ? extended : error);
 }
 
 void SimFiles::strike(host::Outcome& out, const Fault& fault) {
   if (fault.effect == Fault::Effect::stopped) {
     out.stopped = true;
+    refused(last_extended_);  // given up, with no error of its own
   } else if (fault.effect == Fault::Effect::critical) {
     out.critical = fault.critical;
-    last_extended_ = fault.critical.extended_error;
+    refused(fault.critical.extended_error);
   } else {
     refuse(out, fault.error, fault.extended_error);
   }
@@ -516,9 +530,8 @@ uint8_t SimFiles::current_drive() {
 
 host::Result<std::string> SimFiles::current_directory(uint8_t drive) {
   host::Result<std::string> r;
-  if (!admitted(r, "current_directory " + std::to_string(drive), Call::current_directory, "")) {
-    return r;
-  }
+  const std::string line = "current_directory " + std::to_string(drive);
+  if (!admitted(r, {.call = Call::current_directory, .line = line}, "")) return r;
   // 0 is the current drive, 1 A:, 2 B:, ...
   const char letter = drive == 0 ? current_drive_ : static_cast<char>('A' + drive - 1);
   const auto d = drive <= 26 ? drives_.find(letter) : drives_.end();
@@ -536,7 +549,8 @@ host::Result<std::string> SimFiles::current_directory(uint8_t drive) {
 host::Result<uint16_t> SimFiles::open(const std::string& path, host::Access access) {
   host::Result<uint16_t> r;
   const std::string key = key_of(path);
-  if (!admitted(r, "open " + path + " " + access_name(access), Call::open, key)) return r;
+  const std::string line = "open " + path + " " + access_name(access);
+  if (!admitted(r, {.call = Call::open, .line = line, .access = access}, key)) return r;
   const auto slot = free_handle();
   if (!slot) {
     refuse(r, err::too_many_open_files);
@@ -566,7 +580,7 @@ host::Result<uint16_t> SimFiles::open(const std::string& path, host::Access acce
 host::Result<uint16_t> SimFiles::create(const std::string& path) {
   host::Result<uint16_t> r;
   const std::string key = key_of(path);
-  if (!admitted(r, "create " + path, Call::create, key)) return r;
+  if (!admitted(r, {.call = Call::create, .line = "create " + path}, key)) return r;
   const auto slot = free_handle();
   if (!slot) {
     refuse(r, err::too_many_open_files);
@@ -606,7 +620,8 @@ host::Result<uint16_t> SimFiles::create(const std::string& path) {
 
 host::Outcome SimFiles::close(uint16_t handle) {
   host::Outcome r;
-  if (!admitted_on(r, "close " + std::to_string(handle), Call::close, handle)) return r;
+  const std::string line = "close " + std::to_string(handle);
+  if (!admitted_on(r, {.call = Call::close, .line = line, .handle = handle})) return r;
   if (store_.holds(handle)) store_.close(handle);
   handles_[handle].reset();
   return r;
@@ -615,7 +630,7 @@ host::Outcome SimFiles::close(uint16_t handle) {
 host::Result<uint16_t> SimFiles::read(uint16_t handle, uint8_t* buffer, uint16_t count) {
   host::Result<uint16_t> r;
   const std::string line = "read " + std::to_string(handle) + " " + std::to_string(count);
-  Handle* h = admitted_on(r, line, Call::read, handle);
+  Handle* h = admitted_on(r, {.call = Call::read, .line = line, .handle = handle, .count = count});
   if (!h) return r;
   if (h->access == host::Access::write) {
     refuse(r, err::access_denied);
@@ -633,7 +648,9 @@ host::Result<uint16_t> SimFiles::write(uint16_t handle, const uint8_t* buffer, u
   host::Result<uint16_t> r;
   const std::string line = "write " + std::to_string(handle) + " " + std::to_string(count);
   std::optional<Fault> fault;
-  Handle* h = admitted_on(r, line, Call::write, handle, count, &fault);
+  Handle* h = admitted_on(
+      r, {.call = Call::write, .line = line, .handle = handle, .data = buffer, .count = count},
+      &fault);
   if (!h) return r;
   if (h->access == host::Access::read) {
     refuse(r, err::access_denied);
@@ -665,15 +682,15 @@ host::Result<int64_t> SimFiles::seek(uint16_t handle, int64_t offset, host::Seek
   host::Result<int64_t> r;
   const std::string line =
       "seek " + std::to_string(handle) + " " + std::to_string(offset) + " " + from_name(from);
-  const Handle* h = admitted_on(r, line, Call::seek, handle);
+  const Handle* h = admitted_on(r, {.call = Call::seek, .line = line, .handle = handle});
   if (!h || h->device) return r;  // a device has no position
   return answered(store_.seek(handle, offset, from));
 }
 
 host::Result<uint16_t> SimFiles::device_info(uint16_t handle) {
   host::Result<uint16_t> r;
-  const Handle* h =
-      admitted_on(r, "device_info " + std::to_string(handle), Call::device_info, handle);
+  const std::string line = "device_info " + std::to_string(handle);
+  const Handle* h = admitted_on(r, {.call = Call::device_info, .line = line, .handle = handle});
   if (!h) return r;
   r.value = h->device ? h->device->info
                       : static_cast<uint16_t>((h->drive - 'A') | (h->written ? 0 : kNotWritten));
@@ -684,7 +701,7 @@ host::Result<uint16_t> SimFiles::device_info(uint16_t handle) {
 host::Outcome SimFiles::set_device_info(uint16_t handle, uint16_t word) {
   host::Outcome r;
   const std::string line = "set_device_info " + std::to_string(handle) + " " + std::to_string(word);
-  const Handle* h = admitted_on(r, line, Call::set_device_info, handle);
+  const Handle* h = admitted_on(r, {.call = Call::set_device_info, .line = line, .handle = handle});
   if (!h) return r;
   if (!h->device || (word & 0xFF00) != 0) {
     refuse(r, kInvalidFunction);
@@ -697,8 +714,8 @@ host::Outcome SimFiles::set_device_info(uint16_t handle, uint16_t word) {
 
 host::Result<bool> SimFiles::input_ready(uint16_t handle) {
   host::Result<bool> r;
-  const Handle* h =
-      admitted_on(r, "input_ready " + std::to_string(handle), Call::input_ready, handle);
+  const std::string line = "input_ready " + std::to_string(handle);
+  const Handle* h = admitted_on(r, {.call = Call::input_ready, .line = line, .handle = handle});
   if (!h) return r;
   if (!h->device) return answered(store_.input_ready(handle));
   r.value = h->device->input_taken < h->device->input.size();

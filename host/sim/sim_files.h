@@ -17,6 +17,7 @@
 
 #include "host/files.h"
 #include "host/memory_files.h"
+#include "host/sim/call_watch.h"
 
 namespace pellix::sim {
 
@@ -118,6 +119,8 @@ class SimFiles final : public host::Files {
   }
   void disarm() { armed_.clear(); }
   int faults_fired() const { return fired_; }
+  // Tells `watch` (none: no one) of every call from now on.
+  void watch(CallWatch* watch) { watch_ = watch; }
 
   // Inspection.
   bool exists(const std::string& path) const;             // a file or directory
@@ -216,18 +219,21 @@ class SimFiles final : public host::Files {
 
   void note(const std::string& line);
   std::optional<Fault> due_fault(Call call, const std::string& key, uint16_t count = 1);
-  // The opening of every call that can fail: its line in the trace, then the armed
-  // fault that is due, which the call reports instead of being carried out; a short
-  // write is handed back through `short_write`, for the write to store what it lets
-  // through. False when the fault has answered the call.
-  bool admitted(host::Outcome& out, const std::string& line, Call call, const std::string& key,
-                uint16_t count = 1, std::optional<Fault>* short_write = nullptr);
+  // The opening of every call that can fail: its line in the trace, the watch
+  // told of it, then the armed fault that is due, which the call reports instead
+  // of being carried out; a short write is handed back through `short_write`, for
+  // the write to store what it lets through. False when the fault has answered
+  // the call.
+  bool admitted(host::Outcome& out, FileCallNote call, const std::string& key,
+                std::optional<Fault>* short_write = nullptr);
   // The same for a call on a handle, then the handle: invalid_handle for one that
   // is not open. Null when the call is answered.
-  Handle* admitted_on(host::Outcome& out, const std::string& line, Call call, uint16_t handle,
-                      uint16_t count = 1, std::optional<Fault>* short_write = nullptr);
+  Handle* admitted_on(host::Outcome& out, const FileCallNote& call,
+                      std::optional<Fault>* short_write = nullptr);
   void refuse(host::Outcome& out, uint16_t error, uint16_t extended = 0);
   void strike(host::Outcome& out, const Fault& fault);
+  // Records a refusal's extended error, and tells the watch of a refused call.
+  void refused(uint16_t extended);
   // The store's answer, with its extended error kept when it failed.
   template <class R>
   R answered(R out);
@@ -249,6 +255,10 @@ class SimFiles final : public host::Files {
   int disk_resets_ = 0;
   uint64_t calls_ = 0;
   std::vector<std::string> trace_;
+  CallWatch* watch_ = nullptr;
+  bool watched_call_ = false;  // the call under way is one the watch was told of
+  int fallible_calls_ = 0;     // calls a fault can hit, from the start
+  int writes_with_bytes_ = 0;
 };
 
 }  // namespace pellix::sim

@@ -17,6 +17,13 @@ struct SimMachine {
   SimClock clock;
 
   host::Machine machine() { return host::Machine{video, console, files, process, clock}; }
+  // Tells `watch` (none: no one) of the calls of the files, the process and the
+  // console from now on.
+  void watch(CallWatch* watch) {
+    files.watch(watch);
+    process.watch(watch);
+    console.watch(watch);
+  }
 };
 
 }  // namespace pellix::sim

@@ -55,6 +55,8 @@ uint16_t SimProcess::take(std::optional<Fault>& fault) {
 }
 
 uint16_t SimProcess::counted_fault(ProcessCall call) {
+  const int nth = ++counted_calls_[static_cast<size_t>(call)];
+  if (watch_) watch_->process_call({call, trace_.back(), nth});
   uint16_t due = 0;
   for (auto it = counted_.begin(); it != counted_.end();) {
     if (it->call != call) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/process.h"
+#include "host/sim/call_watch.h"
 
 namespace pellix::sim {
 
@@ -70,6 +71,8 @@ class SimProcess final : public host::Process {
   }
   // The counted faults that have hit their call.
   int faults_fired() const { return fired_; }
+  // Tells `watch` (none: no one) of every call from now on.
+  void watch(CallWatch* watch) { watch_ = watch; }
   void clear_faults() {
     resize_fault_.reset();
     allocate_fault_.reset();
@@ -119,8 +122,12 @@ class SimProcess final : public host::Process {
   void set_vector(uint8_t number, host::Vector handler) override;
   bool break_check() override;
   void set_break_check(bool on) override;
-  bool stop_requested() override { return stop_after >= 0 && ++stop_looks_ > stop_after; }
+  bool stop_requested() override {
+    tick();
+    return stop_after >= 0 && ++stop_looks_ > stop_after;
+  }
   std::string stop_cause() override {
+    tick();
     return stop_after >= 0 && stop_looks_ > stop_after ? stop_name : "";
   }
 
@@ -142,9 +149,14 @@ class SimProcess final : public host::Process {
   };
   // The armed fault's error, disarming a one-time fault; 0 when none is armed.
   static uint16_t take(std::optional<Fault>& fault);
-  // The error of the counted fault due at this call, which has its turn; 0 when none.
+  // The error of the counted fault due at this call, which has its turn; 0 when
+  // none. The watch is told of the call first.
   uint16_t counted_fault(ProcessCall call);
+  void tick() const {
+    if (watch_) watch_->any_call();
+  }
   void note(const std::string& line) const {
+    tick();
     ++calls_;
     trace_.push_back(line);
   }
@@ -163,6 +175,8 @@ class SimProcess final : public host::Process {
   int stop_looks_ = 0;
   mutable std::vector<std::string> trace_;
   mutable uint64_t calls_ = 0;
+  CallWatch* watch_ = nullptr;
+  std::array<int, 3> counted_calls_{};  // by ProcessCall, from the start
 };
 
 }  // namespace pellix::sim
