@@ -20,7 +20,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "host/forwarding_files.h"
 #include "host/sim/sim_machine.h"
 #include "rotation/run_driver.h"
 #include "rotation/run_step.h"
@@ -30,8 +29,6 @@ namespace pellix::testing {
 namespace {
 
 using host::Access;
-using host::Outcome;
-using host::Result;
 using sim::Call;
 using sim::ProcessCall;
 
@@ -46,7 +43,7 @@ constexpr int kLogNumber = 3;
 
 // ---- The watched machine ----
 
-// Thrown by a watched service when a run has made more calls than its budget.
+// Thrown by the watch when a run has made more calls than its budget.
 struct Spin {};
 
 enum class Phase { starting, armed, trap, ending, told };
@@ -96,36 +93,32 @@ struct ProcessCallSeen {
   int nth = 0;  // among the calls of its kind, from 1; resizes: two at the start, two a command
 };
 
-// Notes the fault-free run's calls; looks at the run's own state to place them.
+// Notes the fault-free run's calls, as the simulated machine tells them and counts
+// them for its faults; looks at the run's own state to place them.
 class Recorder {
  public:
   Recorder(sim::SimMachine& sim, RunContext& run) : sim_(sim), run_(run) {}
 
-  void before_file(Call kind, uint16_t handle, const uint8_t* data, uint16_t count) {
+  void file_call(const sim::FileCallNote& n) {
     const FileRecord* log = log_record();
     const bool on_log =
-        log && log->handle == handle && (kind == Call::write || kind == Call::close);
-    FileCall c{kind, "", moment(on_log && kind == Call::write ? data : nullptr, count), count};
+        log && log->handle == n.handle && (n.call == Call::write || n.call == Call::close);
+    FileCall c{n.call, n.line, moment(on_log && n.call == Call::write ? n.data : nullptr, n.count),
+               n.count};
     c.on_log = on_log;
-    c.nth = static_cast<int>(files.size()) + 1;
-    if (kind == Call::write && count > 0) c.nth_with_bytes = ++writes_with_bytes_;
-    const size_t n = files.size();
-    c.again = kind == Call::open && n >= 2 && files[n - 1].kind == Call::close &&
-              files[n - 2].kind == Call::create;
+    c.nth = n.nth;
+    c.nth_with_bytes = n.nth_with_bytes;
+    if (n.call == Call::open) last_open_ = n.access.value_or(Access::read);
+    if (n.call == Call::open || n.call == Call::create) c.access = last_open_;
+    const size_t made = files.size();
+    c.again = n.call == Call::open && made >= 2 && files[made - 1].kind == Call::close &&
+              files[made - 2].kind == Call::create;
     files.push_back(c);
   }
-  void after_file(const std::string& line, bool refused) {
-    files.back().line = line;
-    files.back().refused = refused;
+  void file_refused() { files.back().refused = true; }
+  void process_call(const sim::ProcessCallNote& n) {
+    processes.push_back(ProcessCallSeen{n.call, n.line, moment(nullptr, 0), n.nth});
   }
-  void access(Access a) {
-    if (files.back().kind == Call::open) last_open_ = a;
-    files.back().access = last_open_;
-  }
-  void before_process(ProcessCall kind) {
-    processes.push_back(ProcessCallSeen{kind, "", moment(nullptr, 0), ++seen_[kind]});
-  }
-  void after_process(const std::string& line) { processes.back().line = line; }
 
   std::vector<FileCall> files;
   std::vector<ProcessCallSeen> processes;
@@ -153,212 +146,41 @@ class Recorder {
 
   sim::SimMachine& sim_;
   RunContext& run_;
-  int writes_with_bytes_ = 0;
   Access last_open_ = Access::read;
-  std::map<ProcessCall, int> seen_;
 };
 
-// Counts every call of the services it wraps against a budget.
-struct Watch {
+// Counts every call of the machine's files, process and console against a budget,
+// and hands the calls a fault can hit to the recorder, once there is one.
+struct Watch final : sim::CallWatch {
   uint64_t budget = UINT64_MAX;
   uint64_t calls = 0;
   Recorder* recorder = nullptr;
-  void tick() {
+
+  void any_call() override {
     if (++calls > budget) throw Spin{};
   }
+  void file_call(const sim::FileCallNote& n) override {
+    if (recorder) recorder->file_call(n);
+  }
+  void file_refused() override {
+    if (recorder) recorder->file_refused();
+  }
+  void process_call(const sim::ProcessCallNote& n) override {
+    if (recorder) recorder->process_call(n);
+  }
 };
 
-class WatchedFiles final : public host::ForwardingFiles {
- public:
-  WatchedFiles(sim::SimFiles& files, Watch& watch) : ForwardingFiles(files), f_(files), w_(watch) {}
-
-  uint8_t current_drive() override {
-    w_.tick();
-    return ForwardingFiles::current_drive();
-  }
-  Result<std::string> current_directory(uint8_t drive) override {
-    return seen(Call::current_directory, 0,
-                [&] { return ForwardingFiles::current_directory(drive); });
-  }
-  Result<uint16_t> open(const std::string& path, Access access) override {
-    return seen(
-        Call::open, 0, [&] { return ForwardingFiles::open(path, access); }, nullptr, 0, access);
-  }
-  Result<uint16_t> create(const std::string& path) override {
-    return seen(
-        Call::create, 0, [&] { return ForwardingFiles::create(path); }, nullptr, 0, Access::read);
-  }
-  Outcome close(uint16_t handle) override {
-    return seen(Call::close, handle, [&] { return ForwardingFiles::close(handle); });
-  }
-  Result<uint16_t> read(uint16_t handle, uint8_t* buffer, uint16_t count) override {
-    return seen(Call::read, handle, [&] { return ForwardingFiles::read(handle, buffer, count); });
-  }
-  Result<uint16_t> write(uint16_t handle, const uint8_t* buffer, uint16_t count) override {
-    return seen(
-        Call::write, handle, [&] { return ForwardingFiles::write(handle, buffer, count); }, buffer,
-        count);
-  }
-  Result<int64_t> seek(uint16_t handle, int64_t offset, host::SeekFrom from) override {
-    return seen(Call::seek, handle, [&] { return ForwardingFiles::seek(handle, offset, from); });
-  }
-  Result<uint16_t> device_info(uint16_t handle) override {
-    return seen(Call::device_info, handle, [&] { return ForwardingFiles::device_info(handle); });
-  }
-  Outcome set_device_info(uint16_t handle, uint16_t word) override {
-    return seen(Call::set_device_info, handle,
-                [&] { return ForwardingFiles::set_device_info(handle, word); });
-  }
-  Result<bool> input_ready(uint16_t handle) override {
-    return seen(Call::input_ready, handle, [&] { return ForwardingFiles::input_ready(handle); });
-  }
-  uint16_t extended_error() override {
-    w_.tick();
-    return ForwardingFiles::extended_error();
-  }
-  void disk_reset() override {
-    w_.tick();
-    ForwardingFiles::disk_reset();
-  }
-
- private:
-  template <class F>
-  auto seen(Call kind, uint16_t handle, F&& call, const uint8_t* data = nullptr, uint16_t count = 0,
-            std::optional<Access> access = {}) -> decltype(call()) {
-    w_.tick();
-    if (w_.recorder) {
-      w_.recorder->before_file(kind, handle, data, count);
-      if (access) w_.recorder->access(*access);
-    }
-    auto result = call();
-    if (w_.recorder) w_.recorder->after_file(f_.trace().back(), !result.ok());
-    return result;
-  }
-
-  sim::SimFiles& f_;
-  Watch& w_;
-};
-
-class WatchedProcess final : public host::Process {
- public:
-  WatchedProcess(sim::SimProcess& process, Watch& watch) : p_(process), w_(watch) {}
-
-  host::DosVersion version() const override {
-    w_.tick();
-    return p_.version();
-  }
-  std::vector<std::string> environment() override {
-    w_.tick();
-    return p_.environment();
-  }
-  uint16_t execute(const std::string& path, const host::LoadRequest& request) override {
-    return seen(ProcessCall::execute, [&] { return p_.execute(path, request); });
-  }
-  host::StartFailure start_failure() override { return p_.start_failure(); }
-  uint8_t parse_file_name(const std::string& text, size_t& position, uint8_t control,
-                          host::FileControlBlock& block) override {
-    w_.tick();
-    return p_.parse_file_name(text, position, control, block);
-  }
-  uint32_t memory_block_size() override {
-    w_.tick();
-    return p_.memory_block_size();
-  }
-  host::MemoryOutcome resize_memory_block(uint32_t paragraphs) override {
-    return seen(ProcessCall::resize, [&] { return p_.resize_memory_block(paragraphs); });
-  }
-  uint16_t allocate_block(uint32_t paragraphs) override {
-    return seen(ProcessCall::allocate, [&] { return p_.allocate_block(paragraphs); });
-  }
-  void free_block() override {
-    w_.tick();
-    p_.free_block();
-  }
-  host::Vector get_vector(uint8_t number) override {
-    w_.tick();
-    return p_.get_vector(number);
-  }
-  void set_vector(uint8_t number, host::Vector handler) override {
-    w_.tick();
-    p_.set_vector(number, handler);
-  }
-  bool break_check() override {
-    w_.tick();
-    return p_.break_check();
-  }
-  void set_break_check(bool on) override {
-    w_.tick();
-    p_.set_break_check(on);
-  }
-  bool stop_requested() override {
-    w_.tick();
-    return p_.stop_requested();
-  }
-  std::string stop_cause() override {
-    w_.tick();
-    return p_.stop_cause();
-  }
-
- private:
-  template <class F>
-  auto seen(ProcessCall kind, F&& call) -> decltype(call()) {
-    w_.tick();
-    if (w_.recorder) w_.recorder->before_process(kind);
-    auto result = call();
-    if (w_.recorder) w_.recorder->after_process(p_.trace().back());
-    return result;
-  }
-
-  sim::SimProcess& p_;
-  Watch& w_;
-};
-
-class WatchedConsole final : public host::Console {
- public:
-  WatchedConsole(sim::SimConsole& console, Watch& watch) : c_(console), w_(watch) {}
-
-  bool stdin_is_console() const override { return c_.stdin_is_console(); }
-  bool stdout_is_console() const override { return c_.stdout_is_console(); }
-  void direct_output(uint8_t byte) override {
-    w_.tick();
-    c_.direct_output(byte);
-  }
-  bool write_stdout(const char* data, size_t size) override {
-    w_.tick();
-    return c_.write_stdout(data, size);
-  }
-  void flush_stdout() override { c_.flush_stdout(); }
-  bool stderr_is_display() const override { return c_.stderr_is_display(); }
-  void write_stderr(std::string_view line) override {
-    w_.tick();
-    c_.write_stderr(line);
-  }
-  host::Key read_key(bool wait) override {
-    w_.tick();
-    return c_.read_key(wait);
-  }
-  void discard_typeahead() override {
-    w_.tick();
-    c_.discard_typeahead();
-  }
-  bool print(uint8_t byte) override {
-    w_.tick();
-    return c_.print(byte);
-  }
-
- private:
-  sim::SimConsole& c_;
-  Watch& w_;
-};
-
-// One whole run on `sim` through the watched services; none when it spun.
+// One whole run on `sim` under the watch; none when it spun.
 std::optional<RunOutcome> watched_run(sim::SimMachine& sim, Watch& watch,
                                       const std::function<void(RunContext&)>& before = {},
                                       const std::function<void(RunContext&)>& after = {}) {
-  WatchedFiles files(sim.files, watch);
-  WatchedProcess process(sim.process, watch);
-  WatchedConsole console(sim.console, watch);
-  host::Machine machine{sim.video, console, files, process, sim.clock};
+  // The watch ends with the run, after what the run's end gives back.
+  struct Unwatch {
+    sim::SimMachine& sim;
+    ~Unwatch() { sim.watch(nullptr); }
+  } unwatch{sim};
+  sim.watch(&watch);
+  host::Machine machine = sim.machine();
   RunContext context(machine);
   if (before) before(context);
   std::optional<RunOutcome> outcome;
