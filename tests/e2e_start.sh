@@ -18,6 +18,11 @@
 #                  or with -c one word a cell;
 #   today          the date as a run writes it, MM-DD-YYYY, taken at the start;
 #   crlf LINE...   each argument as a line ended by CR LF;
+#   site NAME [LINE...]
+#                  makes $work/NAME, a directory to run in, and gives its path: the
+#                  directories live and screens, the screen screens/A.TXT, the
+#                  settings file pellix.CFG with the log on, and the schedule
+#                  post.dat of the LINEs when there are any;
 #   same CASE FILE BYTES
 #                  fails, naming CASE and showing the ends of both, unless FILE
 #                  exists and holds exactly BYTES;
@@ -138,6 +143,16 @@ cell_colours() {
 
 today=$(date +%m-%d-%Y)
 crlf() { printf '%s\r\n' "$@"; }
+
+site() {
+  local dir=$work/$1
+  shift
+  mkdir -p "$dir/live" "$dir/screens"
+  printf 'new screen\r\n' >"$dir/screens/A.TXT"
+  crlf live screens ON >"$dir/pellix.CFG"
+  (($# == 0)) || crlf "$@" >"$dir/post.dat"
+  echo "$dir"
+}
 
 same() {
   local what=$1 file=$2 want=$3

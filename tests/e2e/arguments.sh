@@ -7,15 +7,6 @@
 source "$(dirname "$0")/../e2e_start.sh"
 root=$work
 
-site() {  # name
-  local dir=$root/$1
-  mkdir -p "$dir/live" "$dir/screens"
-  printf 'new screen\r\n' >"$dir/screens/A.TXT"
-  crlf live screens ON >"$dir/pellix.CFG"
-  crlf "$today,12-31-2099,A.TXT,B.TXT" >"$dir/post.dat"
-  echo "$dir"
-}
-
 untouched() {  # dir, case
   [[ ! -e $1/live/B.TXT ]] || fail "$2: the screen was copied"
   [[ ! -e $1/PELLIX.LOG ]] || fail "$2: a log account was written"
@@ -36,7 +27,7 @@ ok_in() {
 }
 
 # 1. --help and --version: on standard output, status 0, nothing run.
-dir=$(site asked)
+dir=$(site asked "$today,12-31-2099,A.TXT,B.TXT")
 ok_in "$dir" --help
 head -1 "$dir/out" | grep -qx 'usage: pellix \[-C DIR\] \[-n \[--date=DATE\] \[--json\]\]' || fail "--help: no usage: $(cat "$dir/out")"
 grep -q -- '--directory=DIR' "$dir/out" || fail "--help does not name -C"
@@ -59,7 +50,7 @@ grep -q "cannot enter directory '$root/no-such-directory': No such file or direc
   fail "-C to a missing directory: $(cat "$dir/err")"
 
 # 3. -C DIR (and --directory=DIR) from elsewhere: the run happens in DIR.
-other=$(site other)
+other=$(site other "$today,12-31-2099,A.TXT,B.TXT")
 ok_in "$dir" -C "$other"
 [[ $(cat "$other/live/B.TXT") == $'new screen\r' ]] || fail "-C: the screen was not copied in DIR"
 printf '%s' "$account" >"$root/want"
@@ -74,7 +65,7 @@ untouched "$dir" "--directory= elsewhere"
 # standard input and error: the screen text goes nowhere, and the log (which
 # would otherwise be opened on descriptor 1) holds the account alone.
 for closed in out all; do
-  dir=$(site "closed-$closed")
+  dir=$(site "closed-$closed" "$today,12-31-2099,A.TXT,B.TXT")
   if [[ $closed == out ]]; then
     (cd "$dir" && timeout -k 5 20 "$bin" </dev/null >&- 2>/dev/null)
   else

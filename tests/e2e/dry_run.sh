@@ -92,15 +92,6 @@ else
 fi
 
 # 2. The same status as the real run, 62 and 5, and the line on standard error.
-site() {  # name, schedule line...
-  local dir=$root/$1
-  shift
-  mkdir -p "$dir/live" "$dir/screens"
-  printf 'new screen\r\n' >"$dir/screens/A.TXT"
-  crlf live screens ON >"$dir/pellix.CFG"
-  crlf "$@" >"$dir/post.dat"
-  echo "$dir"
-}
 long=$(printf 'S%.0s' $(seq 101))  # copy screens\S...S live\B.TXT: 125 characters
 for case in "62 empty $today,12-31-2099,A.TXT,B.TXT" "5 long $today,12-31-2099,$long,B.TXT"; do
   read -r code name line <<<"$case"

@@ -13,14 +13,6 @@ hints=$'Please run the Editor Program -- \r\nI\'m having trouble finding a file.
 due_echo="$today"$'    12-31-2099    A.TXT         B.TXT\r\n'
 copied=$'        1 file(s) copied\r\n'
 
-site() {  # name: a directory with the screens, a settings file with the log on
-  local dir=$root/$1
-  mkdir -p "$dir/live" "$dir/screens"
-  printf 'new screen\r\n' >"$dir/screens/A.TXT"
-  crlf live screens ON >"$dir/pellix.CFG"
-  echo "$dir"
-}
-
 # 1. No settings file: 53, through the error trap.
 dir=$root/missing
 mkdir -p "$dir"

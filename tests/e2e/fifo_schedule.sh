@@ -9,11 +9,10 @@ root=$work
 writer=
 at_exit '[[ -n $writer ]] && kill -KILL "$writer" 2>/dev/null'
 
-site() {  # name
-  local dir=$root/$1
-  mkdir -p "$dir/live" "$dir/screens"
-  printf 'new screen\r\n' >"$dir/screens/A.TXT"
-  crlf live screens ON >"$dir/pellix.CFG"
+# A site whose schedule file is a FIFO.
+fifo_site() {  # name
+  local dir
+  dir=$(site "$1") || return
   mkfifo "$dir/post.dat"
   echo "$dir"
 }
@@ -36,11 +35,11 @@ stopped_while_waiting() {  # dir, case
 }
 
 # 1. No writer at all.
-dir=$(site no-writer)
+dir=$(fifo_site no-writer)
 stopped_while_waiting "$dir" "no writer"
 
 # 2. A writer that opens the FIFO and never writes.
-dir=$(site silent-writer)
+dir=$(fifo_site silent-writer)
 sleep 60 >"$dir/post.dat" &
 writer=$!
 stopped_while_waiting "$dir" "silent writer"
@@ -48,7 +47,7 @@ kill "$writer" 2>/dev/null
 writer=
 
 # 3. A writer that comes after pellix has started, and writes a schedule.
-dir=$(site writer)
+dir=$(fifo_site writer)
 (sleep 0.5 && crlf "$today,12-31-2099,A.TXT,B.TXT" >"$dir/post.dat") &
 writer=$!
 pellix_ok "$dir"

@@ -13,18 +13,16 @@ edit=$(dirname "$bin")/pellix-edit
 reader=
 at_exit '[[ -n $reader ]] && kill -KILL "$reader" 2>/dev/null'
 
-printf -v title '   Orvelle%70s\r\n' ''
-report_fatal="$title"$'\r\nPath/File access error in line No line number in module PELLIX10 at address 1A2F:0140\r\n'
-
-site() {  # name: the screens, the log on, one copy due today, a COMSPEC that notes it
-  local dir=$root/$1
-  mkdir -p "$dir/live" "$dir/screens"
-  printf 'new screen\r\n' >"$dir/screens/A.TXT"
-  crlf live screens ON >"$dir/pellix.CFG"
-  crlf "$today,12-31-2099,A.TXT,B.TXT" >"$dir/post.dat"
+# A site with one copy due today and a COMSPEC that notes it.
+noting_site() {  # name
+  local dir
+  dir=$(site "$1" "$today,12-31-2099,A.TXT,B.TXT") || return
   holding_interpreter "$dir/interpreter"
   echo "$dir"
 }
+
+printf -v title '   Orvelle%70s\r\n' ''
+report_fatal="$title"$'\r\nPath/File access error in line No line number in module PELLIX10 at address 1A2F:0140\r\n'
 
 # Runs pellix in DIR with the noting COMSPEC (and any further env ARGs), allowed
 # a second: a blocked open ends in timeout's 124, not in a hung test.
@@ -76,7 +74,7 @@ done
 # ---- A FIFO as the log or the report ----
 
 # The log, with a reader: refused at its open, nothing reaches the reader.
-dir=$(site log-fifo)
+dir=$(noting_site log-fifo)
 mkfifo "$dir/PELLIX.LOG"
 cat "$dir/PELLIX.LOG" >"$dir/heard" &
 reader=$!
@@ -91,7 +89,7 @@ same "FIFO log" "$dir/heard" ""
 [[ -p $dir/PELLIX.LOG ]] || fail "FIFO log: PELLIX.LOG is no longer a FIFO"
 
 # The log with no reader: the open does not wait for one.
-dir=$(site log-fifo-alone)
+dir=$(noting_site log-fifo-alone)
 mkfifo "$dir/PELLIX.LOG"
 quick_run "$dir"
 refused "FIFO log alone" "$dir" $? \
@@ -111,7 +109,7 @@ same "FIFO report" "$dir/out" "$report_fatal"
 
 if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   # As root, in a directory anyone may write: nobody's links are refused.
-  dir=$(site planted-log)
+  dir=$(noting_site planted-log)
   chmod 1777 "$dir"
   printf 'precious\n' >"$root/victim"
   ln -s "$root/victim" "$dir/PELLIX.LOG"
@@ -121,7 +119,7 @@ if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
     "pellix: error 75 (Path/File access error) opening the activity log PELLIX.LOG, which is a symbolic link owned by user 65534 in $dir; report written to $dir/pellix.err"
   same "planted log" "$root/victim" $'precious\n'
 
-  dir=$(site planted-dangling-log)
+  dir=$(noting_site planted-dangling-log)
   ln -s "$root/made-by-link" "$dir/PELLIX.LOG"
   chown -h 65534:65534 "$dir/PELLIX.LOG"
   quick_run "$dir"
@@ -139,7 +137,7 @@ if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   same "planted report" "$root/victim" $'precious\n'
 
   # The operator's own link, made by root, is followed.
-  dir=$(site own-log)
+  dir=$(noting_site own-log)
   mkdir -p "$root/var-log"
   ln -s "$root/var-log/lobby.log" "$dir/PELLIX.LOG"
   quick_run "$dir"
@@ -148,7 +146,7 @@ if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   same "root's own log link" "$root/var-log/lobby.log" "$today"$'\r\n     copy screens\\A.TXT live\\B.TXT\r\n'
 
   # As nobody: its own link is followed.
-  dir=$(site nobodys-log)
+  dir=$(noting_site nobodys-log)
   mkdir -p "$root/nobody-log"
   chown 65534:65534 "$dir" "$dir/live" "$root/nobody-log"
   ln -s "$root/nobody-log/lobby.log" "$dir/PELLIX.LOG"
@@ -178,7 +176,7 @@ if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   [[ -L $dir/live/B.TXT ]] || fail "COPY over nobody's link: the link is gone"
 
   # The run as root on a read-only log: refused before any command, the log kept.
-  dir=$(site log-read-only)
+  dir=$(noting_site log-read-only)
   printf 'old account\r\n' >"$dir/PELLIX.LOG"
   chmod 444 "$dir/PELLIX.LOG"
   quick_run "$dir"
@@ -187,7 +185,7 @@ if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   same "a read-only log as root" "$dir/PELLIX.LOG" $'old account\r\n'
 
   # pellix-edit as root on a read-only post.dat.
-  dir=$(site edit-read-only)
+  dir=$(noting_site edit-read-only)
   chmod 444 "$dir/post.dat"
   cp "$dir/post.dat" "$dir/post.before"
   out=$(cd "$dir" && "$edit" add "$today" 12-31-2099 A.TXT C.TXT 2>&1)

@@ -43,15 +43,6 @@ pellix_ok "$twin/run" -u COMSPEC
 
 # 2. Names that climb out, each in a directory of its own beside a file outside
 # both directories. Record 1 is not due; record 2 is refused.
-site() {  # name, record 2
-  local dir=$root/$1
-  mkdir -p "$dir/live" "$dir/screens"
-  printf 'new screen\r\n' >"$dir/screens/A.TXT"
-  printf 'live screen\r\n' >"$dir/live/OLD.TXT"
-  crlf live screens ON >"$dir/pellix.CFG"
-  crlf "01-01-1980,12-31-2099,A.TXT,B.TXT" "$2" >"$dir/post.dat"
-  echo "$dir"
-}
 printf 'outside\r\n' >"$root/victim"
 cases=(
   "parent-source|$today,12-31-2099,..\\..\\victim,NEW.TXT|copy screens\\..\\..\\victim live\\NEW.TXT"
@@ -63,7 +54,8 @@ cases=(
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name record line <<<"$case"
-  dir=$(site "$name" "$record")
+  dir=$(site "$name" "01-01-1980,12-31-2099,A.TXT,B.TXT" "$record")
+  printf 'live screen\r\n' >"$dir/live/OLD.TXT"
   snapshot >"$scratch/before"
   pellix_fails 5 "$dir" -u COMSPEC
   kind=copy

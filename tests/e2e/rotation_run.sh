@@ -7,15 +7,13 @@ source "$(dirname "$0")/../e2e_start.sh"
 [[ -x $(dirname "$bin")/pellix-command ]] || fail "pellix-command is not built beside pellix"
 root=$work
 
-# A fresh run directory $root/$1 with the settings file and the schedule given as
-# the remaining arguments, one record a line.
-setup() {
-  local dir=$root/$1
-  shift
-  mkdir -p "$dir/screens" "$dir/live"
-  crlf live screens ON >"$dir/pellix.CFG"
-  crlf "$@" >"$dir/post.dat"
-  printf 'new screen\r\n' >"$dir/screens/a.txt"
+# A site with the schedule given as the remaining arguments, one record a line,
+# its screen named in lower case (the run finds it whatever its case), and a
+# screen on show, live/OLD.TXT.
+setup() {  # name, schedule line...
+  local dir
+  dir=$(site "$@") || return
+  mv "$dir/screens/A.TXT" "$dir/screens/a.txt"
   printf 'old screen\r\n' >"$dir/live/OLD.TXT"
   echo "$dir"
 }

@@ -45,13 +45,9 @@ esac
 SLOW
 chmod +x "$root/slow.sh"
 
-setup() {  # name
-  local dir=$root/$1
-  mkdir -p "$dir/screens" "$dir/live"
-  crlf live screens ON >"$dir/pellix.CFG"
-  crlf "$today,12-31-2099,A.TXT,FAST.TXT" "$today,12-31-2099,A.TXT,SLOW.TXT" \
-    "$today,12-31-2099,A.TXT,LAST.TXT" >"$dir/post.dat"
-  echo "$dir"
+setup() {  # name: the fast, the slow and the last record, all due today
+  site "$1" "$today,12-31-2099,A.TXT,FAST.TXT" "$today,12-31-2099,A.TXT,SLOW.TXT" \
+    "$today,12-31-2099,A.TXT,LAST.TXT"
 }
 
 # The one line on standard error of a run stopped by $3 after the slow record.
