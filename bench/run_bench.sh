@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
-# The benchmark of pellix against its peers (see run_bench.py). Builds the Release
-# programs in build-release/ and runs there; arguments go to run_bench.py:
+# The benchmarks of the built programs, each against its yardstick. The first
+# argument names one; the rest go to its script:
 #   run_bench.sh [--sizes N,N,...] [--pairs P] [--due-records D] [--smoke]
-# With --bin DIR it builds nothing and takes pellix and pellix-command from DIR
-# (and the floor program from DIR/bench, unless --floor names it).
+#       pellix against its peers and the floor program (run_bench.py);
+#   run_bench.sh status [--records N] [--years Y] [--runs R] [--smoke]
+#       pellix-edit status and timeline on 100,000 records and a 10-year log
+#       (status_bench.py).
+# Each builds its Release programs in build-release/ and runs there. With --bin DIR
+# it builds nothing and takes the programs from DIR (pellix's benchmark takes the
+# floor program from DIR/bench, unless --floor names it).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-args=("$@")
+script=run_bench.py
+targets=(pellix pellix-command bench_floor)
+if [[ ${1:-} == status ]]; then
+  shift
+  script=status_bench.py
+  targets=(pellix-edit)
+fi
 for arg in "$@"; do
   if [[ $arg == --bin || $arg == --bin=* ]]; then
-    exec python3 "$here/run_bench.py" "${args[@]}"
+    exec python3 "$here/$script" "$@"
   fi
 done
 build=$root/build-release
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DPELLIX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target pellix pellix-command bench_floor -j"$(nproc)" >/dev/null
+cmake --build "$build" --target "${targets[@]}" -j"$(nproc)" >/dev/null
 cd "$build"
-exec python3 "$here/run_bench.py" --bin "$build" --floor "$build/bench/bench_floor" "${args[@]}"
+floor=()
+[[ $script == run_bench.py ]] && floor=(--floor "$build/bench/bench_floor")
+exec python3 "$here/$script" --bin "$build" "${floor[@]}" "$@"
