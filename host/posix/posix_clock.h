@@ -8,13 +8,16 @@ namespace pellix::posix {
 
 class PosixClock final : public host::Clock {
  public:
-  // Reads the system clock at every call. The conversion to the local date is the
-  // costly part, so the clock keeps the span of the local day it last converted
-  // (from its midnight to the next, as the zone has them, summer time included)
-  // and converts again only for a second outside it. The zone is the one in force
-  // at the first conversion, as the program found it in TZ.
-  host::Date today() override {
-    const std::time_t now = std::time(nullptr);
+  // Reads the system clock at every call.
+  host::Date today() override { return date_at(std::time(nullptr)); }
+
+  // The local date at the second `now`, as today() gives it when the system clock
+  // reads `now` (a test gives it the seconds it wants). The conversion to the
+  // local date is the costly part, so the clock keeps the span of the local day it
+  // last converted (from its midnight to the next, as the zone has them, summer
+  // time included) and converts again only for a second outside it. The zone is
+  // the one in force at the first conversion, as the program found it in TZ.
+  host::Date date_at(std::time_t now) {
     // A clock that cannot be read leaves the platform's first date.
     if (now == static_cast<std::time_t>(-1)) return {};
     if (now >= day_start_ && now < day_end_) return date_;
