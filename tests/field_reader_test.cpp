@@ -6,9 +6,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/sim/sim_files.h"
@@ -261,13 +263,22 @@ struct ReadOutcome {
   std::string rest;  // what the file still has to give after the last read
 };
 
-ReadOutcome read_all(const std::string& bytes, int record_length) {
+// `bytes` as a file of the simulated drive, open for reading under number 1.
+struct OpenFile {
+  OpenFile(const std::string& bytes, int record_length) {
+    files.add_file("C:\\POST.DAT", bytes);
+    table.open("post.dat", 1, record_length, FileMode::reading);
+  }
   sim::SimFiles files;
   sim::SimProcess process;
-  FileTable table(files, process);
-  FieldReader reader(table);
-  files.add_file("C:\\POST.DAT", bytes);
-  table.open("post.dat", 1, record_length, FileMode::reading);
+  FileTable table{files, process};
+  FieldReader reader{table};
+};
+
+ReadOutcome read_all(const std::string& bytes, int record_length) {
+  OpenFile open(bytes, record_length);
+  FileTable& table = open.table;
+  FieldReader& reader = open.reader;
   ReadOutcome out;
   out.code = failure_code([&] {
     for (int i = 0; i < 2000 && table.end_of_file(1) == 0; ++i) {
@@ -319,6 +330,65 @@ TEST(FieldReaderBuffer, LargeRecordLengthKeepsTheLimits) {
     EXPECT_EQ(whole.rest, single.rest) << length;
   }
   EXPECT_EQ(read_all(std::string(32767, 'F') + "\r\n", 0xFFFF).code, code::illegal_function_call);
+}
+
+// Records of four fields read as the record loop reads them: a plain line whole
+// from the buffer where there is one, field by field otherwise.
+struct RecordsRead {
+  std::vector<std::array<std::string, 4>> records;
+  int code = -1;
+};
+
+// At most `most` records are read, so that a reading gone astray stops soon.
+RecordsRead read_records(const std::string& bytes, size_t most) {
+  OpenFile open(bytes, -1);
+  FileTable& table = open.table;
+  FieldReader& reader = open.reader;
+  RecordsRead out;
+  out.code = failure_code([&] {
+    for (size_t i = 0; i < most && table.end_of_file(1) == 0; ++i) {
+      std::array<std::string_view, 4> plain;
+      std::array<std::string, 4> record;
+      if (reader.read_plain_line(1, plain)) {
+        for (size_t f = 0; f < 4; ++f) record[f] = plain[f];
+      } else {
+        reader.begin_reading(1);
+        for (std::string& field : record) reader.read_text_field(field);
+        reader.end_read_statement();
+      }
+      out.records.push_back(record);
+    }
+  });
+  return out;
+}
+
+// The last record, short enough to be moved to the buffer's start and read on
+// for, lies before bytes that reading it must never see: the earlier record's
+// line end at the offset where the last one stops. Read whole, and the file ends
+// there, at every length around the short line's, with and without a line end,
+// and after the buffer was filled again from the file.
+TEST(FieldReaderBuffer, LastShortRecordEndsWhereTheFileEnds) {
+  const std::string refilled = "1,2,3," + std::string(504, 'F') + "\r\n";  // the whole buffer
+  for (const std::string& before : {std::string(), refilled}) {
+    for (size_t length = 50; length <= 70; ++length) {
+      for (const bool line_end : {true, false}) {
+        const std::string last_name(length - 6 - (line_end ? 2 : 0), 'D');
+        const std::string earlier_name(length - 6, 'B');  // its CR LF where the last one stops
+        const std::string bytes = before + "A,A,A," + earlier_name + "\r\n" + "C,C,C," + last_name +
+                                  (line_end ? "\r\n" : "");
+        SCOPED_TRACE(std::to_string(length) + (line_end ? " bytes with CR LF" : " bytes") +
+                     (before.empty() ? "" : " after a refill"));
+        std::vector<std::array<std::string, 4>> want;
+        if (!before.empty()) want.push_back({"1", "2", "3", std::string(504, 'F')});
+        want.push_back({"A", "A", "A", earlier_name});
+        want.push_back({"C", "C", "C", last_name});
+        const RecordsRead got = read_records(bytes, want.size() + 1);
+        EXPECT_EQ(got.records, want);
+        EXPECT_EQ(got.code, -1) << "(-1: no failure)";
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
 }
 
 }  // namespace
