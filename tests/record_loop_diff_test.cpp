@@ -27,11 +27,16 @@ const std::string kReport = "C:\\PELLIX.ERR";
 
 // ---- The files of one case ----
 
+// What each command prints on the display: nothing, whole lines, or whole lines
+// and then text without a line end, which leaves the next echo to start mid-row.
+enum class Printing { nothing, lines, mid_row };
+const char* const kPrintingNames[] = {"nothing", "whole lines", "text left mid-row"};
+
 struct Files {
   std::string settings;
   std::string schedule;
-  std::optional<std::string> log;   // an activity log already there
-  bool interpreter_writes = false;  // each command prints on the display
+  std::optional<std::string> log;  // an activity log already there
+  Printing interpreter_prints = Printing::nothing;
 };
 
 // Builds schedules from one seed. Most fields are plain; the others take the
@@ -45,7 +50,17 @@ class ScheduleMaker {
     static const char* const switches[] = {"ON", "on", "OFF", "", " ON"};
     f.settings = "C:\\LIVE\r\nC:\\NEW\r\n" + std::string(switches[below(5)]) + "\r\n";
     if (chance(4)) f.log = existing_log();
-    f.interpreter_writes = chance(3);
+    switch (below(6)) {
+      case 0:
+        f.interpreter_prints = Printing::lines;
+        break;
+      case 1:
+      case 2:
+        f.interpreter_prints = Printing::mid_row;
+        break;
+      default:
+        break;
+    }
     f.schedule = schedule();
     return f;
   }
@@ -282,12 +297,13 @@ Left run_once(const Files& f, Paths paths, bool redirected) {
   if (f.log) sim.files.add_file(kLog, *f.log);
   sim.console.stdout_console = !redirected;
   sim.process.set_memory(0x9800, 0x9000);
-  if (f.interpreter_writes) {
+  if (f.interpreter_prints != Printing::nothing) {
     for (int i = 0; i < 200; ++i) {
-      sim.process.queue_child([&sim, i] {
-        for (const char c : "        1 file(s) copied\r\n" + std::string(i % 3, '\n')) {
-          if (c != '\0') sim.video.teletype(static_cast<uint8_t>(c));
-        }
+      std::string printed = "        1 file(s) copied\r\n" + std::string(i % 3, '\n');
+      // Left mid-row at a column that moves from one command to the next.
+      if (f.interpreter_prints == Printing::mid_row) printed += std::string(3 + i * 7 % 37, '.');
+      sim.process.queue_child([&sim, printed] {
+        for (const char c : printed) sim.video.teletype(static_cast<uint8_t>(c));
       });
     }
   }
@@ -431,7 +447,7 @@ TEST(RecordLoopPaths, FastPathsLeaveWhatTheGeneralCodeLeaves) {
                     << ": the fast paths differ from the general code\n"
                     << said << "  settings file: " << escaped(f.settings)
                     << "\n  activity log before: " << (f.log ? escaped(*f.log) : "<none>")
-                    << "\n  interpreter writes: " << (f.interpreter_writes ? "yes" : "no")
+                    << "\n  interpreter prints: " << kPrintingNames[int(f.interpreter_prints)]
                     << "\n  schedule file: " << escaped(f.schedule);
       break;
     }
