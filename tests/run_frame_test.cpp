@@ -36,6 +36,27 @@ TEST(RunFrame, TitleWorkingAndColoursOnTheDisplay) {
   EXPECT_EQ(sim.video.cursor(), (CursorPos{5, 1}));
 }
 
+// A terminal draws its frames when the display is touched and a frame is due;
+// the simulated display counts each touch. Plain records scrolling in at the
+// window's foot, far more than it holds, touch it once each at least: the
+// terminal keeps showing the run, not a frozen picture until its end.
+TEST(RunFrame, ALongRunOfPlainRecordsKeepsTouchingTheDisplay) {
+  sim::SimMachine sim;
+  constexpr int kRecords = 3000;
+  std::string schedule;
+  for (int i = 0; i < kRecords; ++i) {
+    schedule += "01-05-1995,01-06-1995,A" + std::to_string(i) + ".TXT,SCREEN.TXT\r\n";
+  }
+  sim.files.add_file("C:\\PELLIX.CFG", "C:\\LIVE\r\nC:\\NEW\r\nOFF\r\n");
+  sim.files.add_file("C:\\POST.DAT", schedule);
+  auto m = sim.machine();
+  RunContext context(m);
+  ASSERT_EQ(run(context).exit_status, 0);
+  EXPECT_GE(sim.video.touches, kRecords);
+  EXPECT_EQ(sim.video.row_text(21),
+            "01-05-1995    01-06-1995    A2999.TXT     SCREEN.TXT" + std::string(28, ' '));
+}
+
 TEST(RunFrame, RedirectedOutputHoldsTheScreenText) {
   sim::SimMachine sim;
   sim.console.stdout_console = false;
