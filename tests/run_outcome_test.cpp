@@ -145,6 +145,21 @@ TEST(RunOutcome, ExitStatusAndTheLineOnStandardError) {
                 71,
                 "pellix: error 53 (File not found) opening the schedule file post.dat" + kIn +
                     kReport + "; then error 71 (Disk not ready) closing the files at the end"},
+           Case{"a stop, then the log's close refused at the end: the failure wins",
+                [&](sim::SimMachine& m) {
+                  settings(m);
+                  m.files.add_file("PELLIX.LOG", "");
+                  m.files.add_file("POST.DAT", record);
+                  m.process.stop_after = 8;  // after the log's date line
+                  m.files.fail_path("C:\\SRV\\PELLIX\\PELLIX.LOG",
+                                    sim::Fault::critical_error(host::critical::not_ready),
+                                    sim::Call::close);
+                },
+                71,
+                "pellix: stopped by SIGTERM before record 1 of the schedule file post.dat" + kIn +
+                    "; no record was handled\npellix: error 71 (Disk not ready) closing the files "
+                    "at the end" +
+                    kIn + "; no report written"},
            Case{"a disk too full for the report",
                 [](sim::SimMachine& m) {
                   settings(m);
