@@ -280,6 +280,23 @@ TEST(DryRun, ReportInWords) {
             std::string::npos)
       << dry_run_text(missing);
 
+  // A log that a real run holds fails at its opening: what the log would get is
+  // not known, whatever the switch says.
+  const DryRun held = dry_run_of([](sim::SimMachine& m) {
+    settings(m);
+    m.files.add_file("PELLIX.LOG", "");
+    m.files.add_file("POST.DAT", record(kDate, kOther, "A.TXT", "B.TXT"));
+    m.files.fail_path(kDir + "\\PELLIX.LOG", sim::Fault::platform_error(5, 33), sim::Call::open);
+  });
+  EXPECT_EQ(dry_run_text(held),
+            "Dry run of 12-24-2026 in C:\\SRV\\PELLIX (nothing is changed)\n"
+            "No command would run.\n"
+            "The activity log PELLIX.LOG would not be written.\n"
+            "The run would end with error 70 (Permission denied) opening the activity log "
+            "PELLIX.LOG (exit status 70).\n"
+            "Error report pellix.err would hold:\n"
+            "  12-24-2026     70 \n");
+
   // A stop request ends the dry run itself, which says so.
   const DryRun stopped = dry_run_of([](sim::SimMachine& m) {
     settings(m);
