@@ -328,6 +328,14 @@ TEST(DryRun, ReportAsJson) {
                 long_line +
                 "\",\"record\":2,\"exit_status\":5}}\n");
 
+  // A failure before any record has no record number.
+  EXPECT_EQ(dry_run_json(dry_run_of([](sim::SimMachine&) {})),
+            "{\"date\":\"12-24-2026\",\"directory\":\"C:\\\\SRV\\\\PELLIX\",\"commands\":[],"
+            "\"log\":null,\"report\":[\"12-24-2026     53 \",\"File Not Found.\"],"
+            "\"outcome\":{\"ends\":\"error\",\"code\":53,\"text\":\"File not found\","
+            "\"doing\":\"reading the settings file pellix.CFG\",\"record\":null,"
+            "\"exit_status\":53}}\n");
+
   const DryRun normal = dry_run_of([](sim::SimMachine& m) {
     settings(m, "OFF");
     m.files.add_file("POST.DAT", "");
