@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "tests/support/forked_child.h"
 #include "tests/support/working_directory_test.h"
@@ -40,20 +41,28 @@ struct stat stat_of(const std::string& path) {
 }
 
 TEST_F(ReplaceFileTest, AReplacedFileKeepsItsPermissionsAndANewOneTakesTheCallers) {
-  make_file("old", "old content");
-  ASSERT_EQ(chmod("old", 0604), 0);
+  // The set-group-ID bit (a shared directory's group) and the sticky bit are
+  // the file's permissions too.
+  const std::pair<const char*, mode_t> kept[] = {
+      {"old", 0604}, {"setgid", 02664}, {"sticky", 01644}};
+  for (const auto& [name, mode] : kept) {
+    make_file(name, "old content");
+    ASSERT_EQ(chmod(name, mode), 0);
+  }
   const mode_t umask_before = umask(022);
-  posix::replace_file(at("old"), "new", 0666);
+  for (const auto& [name, mode] : kept) posix::replace_file(at(name), "new", 0666);
   posix::replace_file(at("made"), "made", 0640);
   posix::replace_file(at("wide"), "", 0666);
   umask(umask_before);
 
-  EXPECT_EQ(content_of("old"), "new");
+  for (const auto& [name, mode] : kept) {
+    EXPECT_EQ(content_of(name), "new") << name;
+    EXPECT_EQ(stat_of(name).st_mode & 07777, mode) << name;
+  }
   EXPECT_EQ(content_of("made"), "made");
-  EXPECT_EQ(stat_of("old").st_mode & 07777, 0604u);
   EXPECT_EQ(stat_of("made").st_mode & 07777, 0640u);
   EXPECT_EQ(stat_of("wide").st_mode & 07777, 0644u);  // under the umask
-  EXPECT_EQ(entries(), (std::set<std::string>{"made", "old", "wide"}));
+  EXPECT_EQ(entries(), (std::set<std::string>{"made", "old", "setgid", "sticky", "wide"}));
 }
 
 TEST_F(ReplaceFileTest, ASourceIsCopiedWhole) {
