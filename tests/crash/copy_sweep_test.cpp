@@ -3,7 +3,8 @@
 // Linux) and with a named one (as nobody, its /proc/PID/fd hidden). After every
 // kill the destination is the old screen or the new one in full, nothing but a
 // replacement's temporary file is left in live/, and the next copy there leaves
-// the directory as if no copy had been killed.
+// the directory as if no copy had been killed. The new screen is synced before
+// it is renamed, so that a power cut cannot leave the name on half of it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -62,6 +63,7 @@ TEST_P(KilledCopySweep, LeavesTheOldScreenOrTheNewOneAndNothingTheNextCopyKeeps)
   ASSERT_EQ(whole.status, 0);
   ASSERT_EQ(plain.read("live/B.TXT"), screen);
   ASSERT_EQ(plain.files(), before);
+  EXPECT_EQ(unsynced_renames(whole), "") << "the new file must reach the disk before its name";
 
   std::set<std::string> after_next = before;
   after_next.insert("live/A.TXT");

@@ -2,7 +2,8 @@
 // each system call that follows one that changes something. After every kill
 // post.dat and pellix.CFG are each the old file or the new one, nothing but a
 // replacement's temporary file is left beside them, `pellix-edit check` finds
-// nothing in the way, and the next change leaves only the two files.
+// nothing in the way, and the next change leaves only the two files. Each new
+// file is synced before it is renamed over the old one.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -57,6 +58,7 @@ TEST_P(KilledEditSweep, LeavesEachFileOldOrNewAndNothingInTheWay) {
   const std::string new_settings = plain.read("pellix.CFG").value_or("");
   ASSERT_TRUE(new_schedule != records || new_settings != kSettings) << "the change changed nothing";
   ASSERT_EQ(plain.files(), before);
+  EXPECT_EQ(unsynced_renames(whole), "") << "the new file must reach the disk before its name";
 
   int left_behind = 0;
   const std::vector<uint64_t> points = kill_points(whole);

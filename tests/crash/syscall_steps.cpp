@@ -147,6 +147,40 @@ std::vector<uint64_t> kill_points(const StepRun& whole) {
   return points;
 }
 
+std::string unsynced_renames(const StepRun& whole) {
+  std::string found;
+  std::optional<uint64_t> unsynced;  // the descriptor written last, while not synced since
+  int renames = 0;
+  for (size_t i = 0; i < whole.changing.size(); ++i) {
+    const StepRun::Call& call = whole.changing[i];
+    switch (call.number) {
+      case SYS_write:
+      case SYS_writev:
+      case SYS_pwrite64:
+      case SYS_pwritev:
+        if (call.first != 1 && call.first != 2) unsynced = call.first;
+        break;
+      case SYS_fsync:
+      case SYS_fdatasync:
+        if (unsynced == call.first) unsynced.reset();
+        break;
+      case SYS_rename:
+      case SYS_renameat:
+      case SYS_renameat2:
+        ++renames;
+        if (unsynced) {
+          found += "changing call " + std::to_string(i + 1) + " renames while descriptor " +
+                   std::to_string(*unsynced) + ", written last, is not synced; ";
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (renames == 0) found += "no rename at all";
+  return found;
+}
+
 void print_sweep(const std::string& what, const std::vector<uint64_t>& points, const StepRun& whole,
                  const std::string& more, std::chrono::steady_clock::time_point started) {
   const double seconds =

@@ -60,6 +60,13 @@ struct StepRun {
 // vDSO) meets the same points. Numbered from 1, for StepOptions::kill_before.
 std::vector<uint64_t> kill_points(const StepRun& whole);
 
+// What a run renamed before it was on the disk: for each rename, the file last
+// written before it (by a write to any descriptor but standard output and error)
+// must have been synced since, or a power cut after the rename can leave the
+// name on an empty or half-written file. Empty when every rename was of a synced
+// file and there was one at least; otherwise what was found.
+std::string unsynced_renames(const StepRun& whole);
+
 // Prints the line a sweep closes with: "[crash sweep] WHAT: N kill points of M
 // calls, all sound; MORE; S s", the time counted from `started`.
 void print_sweep(const std::string& what, const std::vector<uint64_t>& points, const StepRun& whole,
