@@ -43,9 +43,11 @@
 #                  in the file "commands" of its working directory and then, while the
 #                  flag file "hold" is there, makes the file "started" and waits until
 #                  the flag file "release" appears (at most 30 s);
-#   stop_and_wait PID
-#                  sends SIGTERM to PID, a background job of the script, waits for it
-#                  to end and gives its status; fails when it has not ended within 5 s;
+#   stop_and_wait PID [SIGNAL [SECONDS [WHAT]]]
+#                  sends SIGNAL (TERM) to PID, a background job of the script that must
+#                  still be running, waits for it to end and gives its status; fails,
+#                  naming WHAT (pellix), when it had ended already or has not ended
+#                  within SECONDS (5);
 #   skip REASON    says why the script cannot run here and ends it as skipped;
 #   skip_case REASON
 #                  says why a case cannot run here; the script goes on, and where it
@@ -210,16 +212,18 @@ HOLD
 }
 
 stop_and_wait() {
-  kill -TERM "$1"
-  for _ in $(seq 50); do
-    kill -0 "$1" 2>/dev/null || break
+  local pid=$1 signal=${2:-TERM} seconds=${3:-5} what=${4:-pellix}
+  kill -0 "$pid" 2>/dev/null || fail "$what ended before SIG$signal"
+  kill "-$signal" "$pid"
+  for _ in $(seq $((seconds * 10))); do
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  if kill -0 "$1" 2>/dev/null; then
-    kill -KILL "$1"
-    fail "pellix did not end within 5 s of SIGTERM"
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    fail "$what did not end within $seconds s of SIG$signal"
   fi
-  wait "$1"
+  wait "$pid"
 }
 
 # The status CTest takes for a skipped test (SKIP_RETURN_CODE in CMakeLists.txt).

@@ -12,17 +12,7 @@ at_exit '[[ -n $running ]] && kill -KILL "$running" 2>/dev/null'
 # Sends SIGNAL to the background job $running and gives its status; fails unless
 # it ends within a second.
 stop_within_a_second() {  # case, signal
-  kill -0 "$running" 2>/dev/null || fail "$1: pellix-command ended before $2"
-  kill "-$2" "$running"
-  for _ in $(seq 10); do
-    kill -0 "$running" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$running" 2>/dev/null; then
-    kill -KILL "$running"
-    fail "$1: pellix-command did not end within a second of $2"
-  fi
-  wait "$running"
+  stop_and_wait "$running" "$2" 1 "$1: pellix-command"
   local status=$?
   running=
   return $status

@@ -26,17 +26,7 @@ setup() {  # name, records
 # Sends SIGNAL to the background job $running and gives its status; fails unless
 # it ends within a second.
 stop_within_a_second() {  # case, signal
-  kill -0 "$running" 2>/dev/null || fail "$1: pellix-edit ended before $2"
-  kill "-$2" "$running"
-  for _ in $(seq 10); do
-    kill -0 "$running" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$running" 2>/dev/null; then
-    kill -KILL "$running"
-    fail "$1: pellix-edit did not end within a second of $2"
-  fi
-  wait "$running"
+  stop_and_wait "$running" "$2" 1 "$1: pellix-edit"
   local status=$?
   running=
   return $status

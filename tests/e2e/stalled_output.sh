@@ -26,16 +26,7 @@ setup() {  # name
 stop_stalled() {  # case, signal
   sleep 0.5
   kill -0 "$running" 2>/dev/null || fail "$1: pellix ended although nobody read its output"
-  kill "-$2" "$running"
-  for _ in $(seq 10); do
-    kill -0 "$running" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$running" 2>/dev/null; then
-    kill -KILL "$running"
-    fail "$1: pellix did not end within a second of $2"
-  fi
-  wait "$running"
+  stop_and_wait "$running" "$2" 1 "$1: pellix"
   local status=$?
   running=
   return $status
