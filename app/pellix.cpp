@@ -32,7 +32,14 @@ constexpr int kRefused = 2;
 
 // Through stdio, not iostreams, whose start-up would cost every run memory and time.
 int refuse(const std::string& why) {
-  std::fprintf(stderr, "pellix: %s\nTry 'pellix --help' for more information.\n", why.c_str());
+  std::fprintf(stderr, "pellix: %s\n", why.c_str());
+  return kRefused;
+}
+
+// A command line the program does not take: the usage tells what it does take.
+int refuse_usage(const std::string& why) {
+  refuse(why);
+  std::fputs("Try 'pellix --help' for more information.\n", stderr);
   return kRefused;
 }
 
@@ -101,7 +108,7 @@ int run_program(int argc, char** argv) {
     case pellix::Invocation::Action::version:
       return pellix::posix::print_only("pellix", std::string("pellix ") + pellix::kVersion + "\n");
     case pellix::Invocation::Action::refused:
-      return refuse(invocation.refusal);
+      return refuse_usage(invocation.refusal);
     case pellix::Invocation::Action::run:
       break;
   }

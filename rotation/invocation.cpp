@@ -37,7 +37,7 @@ constexpr std::array kOptions{
            "with -n: the run's day, MM-DD-YYYY or YYYY-MM-DD"},
     Option{0, "json", "", [](Invocation& i, const std::string&) { i.json = true; },
            "with -n: the report as one JSON object"},
-    Option{0, "help", "", [](Invocation& i, const std::string&) { ask(i, Action::help); },
+    Option{'h', "help", "", [](Invocation& i, const std::string&) { ask(i, Action::help); },
            "show this help and exit"},
     Option{0, "version", "", [](Invocation& i, const std::string&) { ask(i, Action::version); },
            "show the version and exit"},
@@ -159,7 +159,7 @@ Invocation read_invocation(const std::vector<std::string>& arguments) {
 
 std::string usage_text() {
   std::string text =
-      "usage: pellix [-C DIR] [-n [--date=DATE] [--json]]\n"
+      "Usage: pellix [-C DIR] [-n [--date=DATE] [--json]]\n"
       "\n"
       "Does one day's screen rotation in the working directory: copies and deletes\n"
       "the screens that post.dat names for today, echoes every record, appends the\n"

@@ -2,9 +2,9 @@
 // What the arguments of `pellix` ask for. A run takes no arguments of its own;
 // the options only choose what the program does before one (or instead of one):
 // `-C DIR` / `--directory=DIR` runs in DIR (several go one inside the other, as
-// make and git take them), `--help` and `--version` print and run nothing, `-n` /
-// `--dry-run` shows what the run would do and changes nothing, on the day that
-// `--date=DATE` names (MM-DD-YYYY or YYYY-MM-DD), as plain text or, with
+// make and git take them), `-h` / `--help` and `--version` print and run
+// nothing, `-n` / `--dry-run` shows what the run would do and changes nothing,
+// on the day that `--date=DATE` names (MM-DD-YYYY or YYYY-MM-DD), as plain text or, with
 // `--json`, as JSON. An option's value comes as `--opt=V`, `--opt V`, `-oV` or
 // `-o V`; `--` ends the options. Anything else is refused, and then nothing runs:
 // so are `--date` and `--json` without `-n` (a real run is always of today) and

@@ -31,6 +31,8 @@ TEST(Invocation, OptionsInEachSpelling) {
            // Several go one inside the other, in their order.
            Case{{"-C", "/srv", "-C", "pellix"}, Action::run, {"/srv", "pellix"}},
            Case{{"--help"}, Action::help, {}},
+           Case{{"-h"}, Action::help, {}},
+           Case{{"-nh"}, Action::help, {}},
            Case{{"--version"}, Action::version, {}},
            Case{{"--version", "--help"}, Action::version, {}},
            Case{{"-C", "x", "--", }, Action::run, {"x"}},
@@ -116,11 +118,11 @@ TEST(Invocation, DryRunAndItsDay) {
 
 TEST(Invocation, UsageNamesEveryOption) {
   const std::string usage = usage_text();
-  EXPECT_TRUE(usage.starts_with("usage: pellix [-C DIR] [-n [--date=DATE] [--json]]\n"));
+  EXPECT_TRUE(usage.starts_with("Usage: pellix [-C DIR] [-n [--date=DATE] [--json]]\n"));
   for (const char* line : {"\n  -C DIR, --directory=DIR   run in DIR",
                            "\n  -n, --dry-run             show what the run would do",
                            "\n      --date=DATE           with -n", "\n      --json                with -n",
-                           "\n      --help              ", "\n      --version           "}) {
+                           "\n  -h, --help                show this help", "\n      --version           "}) {
     EXPECT_NE(usage.find(line), std::string::npos) << line << "\n" << usage;
   }
 }

@@ -26,17 +26,21 @@ ok_in() {
   [[ ! -s $1/err ]] || fail "pellix ${*:2} wrote on standard error: $(cat "$1/err")"
 }
 
-# 1. --help and --version: on standard output, status 0, nothing run.
+# 1. -h, --help and --version: on standard output, status 0, nothing run.
 dir=$(site asked "$today,12-31-2099,A.TXT,B.TXT")
-ok_in "$dir" --help
-head -1 "$dir/out" | grep -qx 'usage: pellix \[-C DIR\] \[-n \[--date=DATE\] \[--json\]\]' || fail "--help: no usage: $(cat "$dir/out")"
-grep -q -- '--directory=DIR' "$dir/out" || fail "--help does not name -C"
-untouched "$dir" "--help"
+for help in -h --help; do
+  ok_in "$dir" "$help"
+  head -1 "$dir/out" | grep -qx 'Usage: pellix \[-C DIR\] \[-n \[--date=DATE\] \[--json\]\]' ||
+    fail "$help: no usage: $(cat "$dir/out")"
+  grep -q -- '--directory=DIR' "$dir/out" || fail "$help does not name -C"
+  untouched "$dir" "$help"
+done
 ok_in "$dir" --version
 [[ $(cat "$dir/out") =~ ^pellix\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed: $(cat "$dir/out")"
 untouched "$dir" "--version"
 
-# 2. Refused: status 2, a message on standard error, nothing run.
+# 2. Refused: status 2, a message on standard error, nothing run; the way to
+# the usage only after a usage mistake, not after a directory that is not there.
 for args in "anything" "--bogus" "-C" "-C $root/no-such-directory"; do
   # shellcheck disable=SC2086 # the arguments split as written
   pellix_in "$dir" $args
@@ -44,9 +48,15 @@ for args in "anything" "--bogus" "-C" "-C $root/no-such-directory"; do
   [[ $status == 2 ]] || fail "pellix $args: status $status, not 2"
   [[ $(head -1 "$dir/err") == "pellix: "* && -s $dir/err ]] || fail "pellix $args: no message"
   [[ ! -s $dir/out ]] || fail "pellix $args: standard output: $(cat "$dir/out")"
+  hint=$(sed -n 2p "$dir/err")
+  if [[ $args == "-C $root/"* ]]; then
+    [[ -z $hint ]] || fail "pellix $args: a usage hint, though the usage was right: $hint"
+  else
+    [[ $hint == "Try 'pellix --help' for more information." ]] || fail "pellix $args: hint '$hint'"
+  fi
   untouched "$dir" "pellix $args"
 done
-grep -q "cannot enter directory '$root/no-such-directory': No such file or directory" "$dir/err" ||
+[[ $(cat "$dir/err") == "pellix: cannot enter directory '$root/no-such-directory': No such file or directory" ]] ||
   fail "-C to a missing directory: $(cat "$dir/err")"
 
 # 3. -C DIR (and --directory=DIR) from elsewhere: the run happens in DIR.
