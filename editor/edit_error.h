@@ -7,6 +7,9 @@ namespace pellix::editor {
 
 struct UsageError {
   std::string message;
+  // Whether the usage would have shown the way: false when the command line was
+  // right and what it names was wrong (a directory that cannot be entered).
+  bool misuse = true;
 };
 
 struct FileProblem {

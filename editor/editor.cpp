@@ -26,7 +26,7 @@ void change_directories(const std::vector<std::string>& directories) {
     try {
       posix::change_directory(directory);
     } catch (const posix::HostError& error) {
-      throw UsageError{"cannot work in " + directory + ": " + std::strerror(error.error())};
+      throw UsageError{"cannot work in " + directory + ": " + std::strerror(error.error()), false};
     }
   }
 }
@@ -76,7 +76,8 @@ int run_editor(const std::vector<std::string>& arguments, host::Machine& machine
     printing = prints(invocation);
     status = carry_out(invocation, Session{machine, out, err});
   } catch (const UsageError& error) {
-    err << "pellix-edit: " << error.message << "\nTry 'pellix-edit --help'.\n";
+    err << "pellix-edit: " << error.message << '\n';
+    if (error.misuse) err << "Try 'pellix-edit --help' for more information.\n";
     status = kBadCommandLine;
   } catch (const FileProblem& problem) {
     err << "pellix-edit: " << problem.message << '\n';

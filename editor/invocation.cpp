@@ -165,7 +165,7 @@ void read_option(const std::string& argument, Invocation& invocation, Next next)
       return;
     }
   }
-  throw UsageError{"unknown option " + argument};
+  throw UsageError{"unknown option '" + argument + "'"};
 }
 
 // Options that only some commands take.
@@ -213,7 +213,9 @@ Invocation read_invocation(const std::vector<std::string>& arguments) {
   invocation.command = words.front();
   invocation.arguments.assign(words.begin() + 1, words.end());
   const auto form = command_forms().find(invocation.command);
-  if (form == command_forms().end()) throw UsageError{"unknown command " + invocation.command};
+  if (form == command_forms().end()) {
+    throw UsageError{"unknown command '" + invocation.command + "'"};
+  }
   if (invocation.arguments.size() != form->second.count) {
     throw UsageError{std::string("the command is written ") + form->second.form};
   }

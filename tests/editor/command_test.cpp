@@ -135,7 +135,7 @@ TEST_F(CommandTest, BadCommandLinesGoToStandardErrorWithStatus2) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.starts_with("pellix-edit: ")) << run.err;
-    EXPECT_NE(run.err.find("Try 'pellix-edit --help'."), std::string::npos);
+    EXPECT_NE(run.err.find("Try 'pellix-edit --help' for more information.\n"), std::string::npos);
   }
   EXPECT_TRUE(tree().files().count("pellix.CFG") == 0 && tree().files().count("post.dat") == 0);
 }

@@ -24,7 +24,9 @@ TEST(ProgramTest, ABadCommandLineEndsWithStatus2AndItsMessageOnStandardError) {
   const ChildRun run = run_child(kEdit, {"sett", "log", "on"}, in_tree(tree));
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "pellix-edit: unknown command sett\nTry 'pellix-edit --help'.\n");
+  EXPECT_EQ(run.err,
+            "pellix-edit: unknown command 'sett'\n"
+            "Try 'pellix-edit --help' for more information.\n");
   const ChildRun help = run_child(kEdit, {"--help"}, in_tree(tree));
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: pellix-edit [OPTION]... COMMAND")) << help.out;
@@ -96,6 +98,7 @@ TEST(ProgramTest, WhatACommandIsRunForFailsWhenItCannotBeWritten) {
 }
 
 TEST(ProgramTest, OptionsStandBeforeOrAfterTheCommandAndChooseTheDirectory) {
+  const std::string kHint = "Try 'pellix-edit --help' for more information.\n";
   TempTree tree;
   tree.write("site/pellix.CFG", "live\r\nscreens\r\nOFF\r\n");
   const struct {
@@ -108,14 +111,12 @@ TEST(ProgramTest, OptionsStandBeforeOrAfterTheCommandAndChooseTheDirectory) {
       {{"--directory", "site", "add", "--", "2025-01-07", "2025-01-14", "-E.TXT", "F.TXT"}, 0, ""},
       {{"-Cnowhere", "check"},
        2,
-       "pellix-edit: cannot work in nowhere: No such file or directory\n"
-       "Try 'pellix-edit --help'.\n"},
-      {{"check", "-C"}, 2, "pellix-edit: -C takes a directory\nTry 'pellix-edit --help'.\n"},
-      {{"check", "-x"}, 2, "pellix-edit: unknown option -x\nTry 'pellix-edit --help'.\n"},
+       "pellix-edit: cannot work in nowhere: No such file or directory\n"},
+      {{"check", "-C"}, 2, "pellix-edit: -C takes a directory\n" + kHint},
+      {{"check", "-x"}, 2, "pellix-edit: unknown option '-x'\n" + kHint},
       {{"check", "--keep-after-mark"},
        2,
-       "pellix-edit: --keep-after-mark and --drop-after-mark go with add and remove\n"
-       "Try 'pellix-edit --help'.\n"},
+       "pellix-edit: --keep-after-mark and --drop-after-mark go with add and remove\n" + kHint},
   };
   for (const auto& c : cases) {
     const ChildRun run = run_child(kEdit, c.arguments, in_tree(tree));
