@@ -12,7 +12,6 @@
 #include "host/posix/program_start.h"
 #include "host/posix/standard_output.h"
 #include "host/version.h"
-#include "interpreter/dos_output.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/invocation.h"
 #include "interpreter/prompt_loop.h"
@@ -37,8 +36,10 @@ int run_interpreter(int argc, char** argv) {
       status = pellix::posix::print_only("pellix-command",
                                          std::string("pellix-command ") + pellix::kVersion + "\n");
       break;
-    case Invocation::Mode::invalid:
-      write_line(std::cout, "Invalid switch - " + invocation.text);
+    case Invocation::Mode::refused:
+      std::cerr << "pellix-command: " << invocation.text
+                << "\nTry 'pellix-command --help' for more information.\n";
+      status = 2;
       break;
   }
   std::cout.flush();

@@ -15,19 +15,26 @@ const char* const kUsage =
     "  EXIT                       ends the prompt\n"
     "\n"
     "Options:\n"
-    "  /?, --help                 this text\n"
+    "  /C COMMAND-LINE            carries out the command line, then exits\n"
+    "  /?, -h, --help             this text\n"
     "  --version                  the version\n"
     "\n"
     "A copy replaces its destination at once and in full, and never one that the\n"
     "user may not write. Exit status: 0 when the command did what it said, 1 when\n"
-    "it did not.\n";
+    "it did not, 2 for a bad argument.\n";
 
 Invocation read_invocation(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return {Invocation::Mode::prompt, {}};
   const std::string& first = arguments[0];
-  if (first == "--help" || first == "/?") return {Invocation::Mode::help, {}};
+  if (first == "-h" || first == "--help" || first == "/?") return {Invocation::Mode::help, {}};
   if (first == "--version") return {Invocation::Mode::version, {}};
-  if (first != "/C" && first != "/c") return {Invocation::Mode::invalid, first};
+  if (first.starts_with('-') || (first.starts_with('/') && first != "/C" && first != "/c")) {
+    return {Invocation::Mode::refused, "unknown option '" + first + "'"};
+  }
+  if (first != "/C" && first != "/c") {
+    return {Invocation::Mode::refused,
+            "unexpected argument '" + first + "': a command line follows /C"};
+  }
   Invocation one{Invocation::Mode::one_line, {}};
   for (size_t i = 1; i < arguments.size(); ++i) {
     if (i > 1) one.text += ' ';

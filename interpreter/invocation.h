@@ -1,17 +1,18 @@
 #pragma once
 // What the program's arguments ask for: `/C LINE` carries out one command line
 // (the line as one argument, or as several that are joined with spaces); no
-// arguments read command lines after a prompt; `--help` or `/?` and `--version`
-// ask for the usage and the version.
+// arguments read command lines after a prompt; `-h`, `--help` or `/?` and
+// `--version` ask for the usage and the version. Any other first argument is
+// refused, as the other programs of Pellix refuse a bad one.
 #include <string>
 #include <vector>
 
 namespace pellix::interpreter {
 
 struct Invocation {
-  enum class Mode { prompt, one_line, help, version, invalid };
+  enum class Mode { prompt, one_line, help, version, refused };
   Mode mode = Mode::prompt;
-  std::string text;  // the command line, or the argument that was not understood
+  std::string text;  // the command line, or with `refused` what was wrong, one line
 };
 
 // `arguments` are those after the program's own name.

@@ -181,8 +181,10 @@ const Case kCases[] = {
     {"NoOtherProgramRuns", {"/C", "new\\a.txt"}, "Bad command or file name\r\n", 1},
     {"Exit", {"/C", "EXIT"}, "", 0},
     {"BlankLine", {"/C"}, "", 0},
-    {"InvalidSwitch", {"/K", "dir"}, "Invalid switch - /K\r\n", 1},
+    // Refused on standard error, as the other programs refuse a bad argument.
+    {"UnknownSwitch", {"/K", "dir"}, "", 2},
     {"Help", {"--help"}, "%U", 0},
+    {"HelpShort", {"-h"}, "%U", 0},
     {"HelpAsInDos", {"/?"}, "%U", 0},
     {"Version", {"--version"}, "pellix-command %V\n", 0},
     {"PromptUntilExit",

@@ -47,8 +47,14 @@ TEST(InvocationTest, TakesTheLineAfterSlashC) {
       {{"/c", "copy", "a", "b"}, Invocation::Mode::one_line, "copy a b"},
       {{"/C", "del  x"}, Invocation::Mode::one_line, "del  x"},
       {{"/C"}, Invocation::Mode::one_line, ""},
-      {{"/K", "copy a b"}, Invocation::Mode::invalid, "/K"},
-      {{"copy", "a", "b"}, Invocation::Mode::invalid, "copy"},
+      {{"-h"}, Invocation::Mode::help, ""},
+      {{"/?"}, Invocation::Mode::help, ""},
+      {{"--version"}, Invocation::Mode::version, ""},
+      {{"/K", "copy a b"}, Invocation::Mode::refused, "unknown option '/K'"},
+      {{"--bogus"}, Invocation::Mode::refused, "unknown option '--bogus'"},
+      {{"copy", "a", "b"},
+       Invocation::Mode::refused,
+       "unexpected argument 'copy': a command line follows /C"},
   };
   for (const Case& c : cases) {
     const auto invocation = interpreter::read_invocation(c.arguments);
