@@ -1,7 +1,7 @@
 # What `cmake --install` puts under the prefix, and the .deb that CPack makes of
 # the same files (under /usr):
 #   bin/pellix, bin/pellix-command, bin/pellix-edit
-#   share/bash-completion/completions/pellix-edit, from editor/
+#   share/bash-completion/completions/pellix and pellix-edit, from rotation/ and editor/
 #   share/man/man1/*.1.gz, the manual pages compressed
 #   lib/systemd/system/pellix@.service, pellix@.timer, pellix-failure@.service
 #   lib/sysusers.d/pellix.conf, the system user that runs the units
@@ -12,6 +12,11 @@ include(GNUInstallDirs)
 # pellix looks for pellix-command beside itself, so both go to bin/; the
 # interpreter's and the editor's own CMakeLists.txt install theirs there.
 install(TARGETS pellix RUNTIME DESTINATION bin)
+# The bash completion of its options, where bash-completion looks for it when
+# pellix is first completed.
+install(FILES ${PROJECT_SOURCE_DIR}/rotation/pellix.bash-completion
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME pellix)
 
 # Manual pages and the changelog are shipped compressed, as gzip -9n makes them
 # (no name or time stamp inside, so the same page gives the same bytes).

@@ -18,6 +18,7 @@ expected_files() {
     echo bin/pellix
     echo bin/pellix-command
     echo bin/pellix-edit
+    echo share/bash-completion/completions/pellix
     echo share/bash-completion/completions/pellix-edit
     for page in "$source"/man/*.1; do echo "share/man/man1/$(basename "$page").gz"; done
     echo lib/systemd/system/pellix@.service
@@ -51,9 +52,11 @@ $(cat "$root/diff")"
         fail "$what: $file is not dist/changelog compressed" ;;
       share/doc/pellix/copyright) cmp -s "$source/dist/copyright" "$prefix/$file" ||
         fail "$what: $file differs from dist/copyright" ;;
-      share/bash-completion/completions/pellix-edit)
-        cmp -s "$source/editor/pellix-edit.bash-completion" "$prefix/$file" ||
-          fail "$what: $file differs from editor/pellix-edit.bash-completion" ;;
+      share/bash-completion/completions/*)
+        local completion
+        completion=$(cd "$source" && ls ./*/"$(basename "$file")".bash-completion)
+        cmp -s "$source/$completion" "$prefix/$file" ||
+          fail "$what: $file differs from $completion" ;;
       share/doc/pellix/*) cmp -s "$source/${file#share/doc/pellix/}" "$prefix/$file" ||
         fail "$what: $file differs from the source" ;;
       lib/sysusers.d/pellix.conf) cmp -s "$source/dist/sysusers.conf" "$prefix/$file" ||
