@@ -1,7 +1,8 @@
 # What `cmake --install` puts under the prefix, and the .deb that CPack makes of
 # the same files (under /usr):
 #   bin/pellix, bin/pellix-command, bin/pellix-edit
-#   share/bash-completion/completions/pellix and pellix-edit, from rotation/ and editor/
+#   share/bash-completion/completions/pellix, pellix-command and pellix-edit, from
+#     rotation/, interpreter/ and editor/
 #   share/man/man1/*.1.gz, the manual pages compressed
 #   lib/systemd/system/pellix@.service, pellix@.timer, pellix-failure@.service
 #   lib/sysusers.d/pellix.conf, the system user that runs the units

@@ -19,6 +19,7 @@ expected_files() {
     echo bin/pellix-command
     echo bin/pellix-edit
     echo share/bash-completion/completions/pellix
+    echo share/bash-completion/completions/pellix-command
     echo share/bash-completion/completions/pellix-edit
     for page in "$source"/man/*.1; do echo "share/man/man1/$(basename "$page").gz"; done
     echo lib/systemd/system/pellix@.service
