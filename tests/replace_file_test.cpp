@@ -195,6 +195,20 @@ const Refusal kRefusals[] = {
        ASSERT_EQ(chmod(name.c_str(), 0666), 0);
      },
      HostError::Step::target_not_owned},
+    // Not read-only: its owner may write it.
+    {"AnotherUsersFileThatOnlyItsOwnerMayWrite",
+     [](const std::string& name) {
+       make_file(name, "old");
+       ASSERT_EQ(chmod(name.c_str(), 0644), 0);
+     },
+     HostError::Step::target_not_owned},
+    {"OwnFileThatOthersMayWriteButNotItsOwner",
+     [](const std::string& name) {
+       make_file(name, "old");
+       ASSERT_EQ(chown(name.c_str(), kNobody, kNobody), 0);
+       ASSERT_EQ(chmod(name.c_str(), 0466), 0);
+     },
+     HostError::Step::target_read_only},
     {"Directory",
      [](const std::string& name) {
        ASSERT_EQ(mkdir(name.c_str(), 0777), 0);

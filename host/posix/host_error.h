@@ -14,8 +14,9 @@ class HostError : public std::runtime_error {
     opening_source,     // opening the file the new content is read from
     reading_source,     // reading it
     examining_target,   // finding what the target is and opening its directory
-    target_read_only,   // refused: the user may not write the target (EACCES)
-    target_not_owned,   // refused: another user's target, whose owner could not be kept (EPERM)
+    target_read_only,   // refused: nobody may write the target, or its owner may not (EACCES)
+    target_not_owned,   // refused: another user's target, which the user may not write
+                        // (EACCES) or whose owner could not be kept (EPERM)
     target_not_a_file,  // refused: a directory (EISDIR) or a device (EINVAL)
     foreign_link,       // refused: another user's symbolic link, not followed (EPERM)
     creating,           // the temporary file beside the target

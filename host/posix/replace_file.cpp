@@ -206,12 +206,14 @@ class Temporary {
 // Refuses what the user may not replace: a directory or device, a read-only file
 // (one that nobody may write, which protects it from root too, as the read-only
 // attribute does on a DOS disk), a file the user may not write, and another
-// user's file unless the user is root.
+// user's file unless the user is root. Another user's file that the user may not
+// write is told apart from a read-only one: its owner may replace it.
 void check_replaceable(int dir, const std::string& name, const struct stat& old) {
   if (!S_ISREG(old.st_mode)) fail(Step::target_not_a_file, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
   if ((old.st_mode & 0222) == 0) fail(Step::target_read_only, EACCES);
   if (faccessat(dir, name.c_str(), W_OK, AT_EACCESS) != 0) {
-    fail(errno == EACCES ? Step::target_read_only : Step::examining_target, errno);
+    if (errno != EACCES) fail(Step::examining_target, errno);
+    fail(old.st_uid != geteuid() ? Step::target_not_owned : Step::target_read_only, EACCES);
   }
   if (old.st_uid != geteuid() && geteuid() != 0) fail(Step::target_not_owned, EPERM);
 }
