@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
     pellix::posix::PosixMachine posix(pellix::posix::PosixMachine::Display::on_terminal,
                                       pellix::posix::PosixMachine::StopSignals::left_alone);
     pellix::host::Machine machine = posix.machine();
-    const int status = pellix::editor::run_editor(
-        std::vector<std::string>(argv + 1, argv + argc), machine, std::cout, std::cerr);
+    const int status =
+        pellix::editor::run_editor(std::vector<std::string>(argv + 1, argv + argc), machine,
+                                   std::cout, std::cerr, argc > 0 ? argv[0] : "pellix-edit");
     std::cout.flush();
     return status;
   } catch (const std::bad_alloc&) {

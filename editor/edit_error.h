@@ -14,6 +14,9 @@ struct UsageError {
 
 struct FileProblem {
   std::string message;
+  // For another user's file that this user may not write: the user to edit it
+  // as, for sudo -u (a name, or "#" and the number where the user has no name).
+  std::string owner = {};
 };
 
 }  // namespace pellix::editor

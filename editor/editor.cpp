@@ -53,6 +53,27 @@ int carry_out(const Invocation& invocation, const Session& session) {
   return remove_record(session, arguments[0], invocation.after_mark);
 }
 
+// `word` as the shell takes it back: as it stands when it holds only characters
+// that mean nothing to the shell, else in single quotes.
+std::string shell_word(std::string_view word) {
+  constexpr std::string_view kPlain =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789@%+=:,./_-";
+  if (!word.empty() && word.find_first_not_of(kPlain) == std::string_view::npos) {
+    return std::string(word);
+  }
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The command line to run as the owner of a file that only its owner may change.
+std::string as_owner(const std::string& owner, std::string_view program,
+                     const std::vector<std::string>& arguments) {
+  std::string line = "sudo -u " + shell_word(owner) + " " + shell_word(program);
+  for (const std::string& argument : arguments) line += " " + shell_word(argument);
+  return line;
+}
+
 // A command that is run for what it prints fails when that cannot be written;
 // the message goes to `err` if it still can. What a change prints only reports
 // the change, which is made all the same.
@@ -68,7 +89,7 @@ int written_out(int status, bool printing, std::ostream& out, std::ostream& err)
 }  // namespace
 
 int run_editor(const std::vector<std::string>& arguments, host::Machine& machine, std::ostream& out,
-               std::ostream& err) {
+               std::ostream& err, std::string_view program) {
   bool printing = false;
   int status = kFindings;
   try {
@@ -81,6 +102,11 @@ int run_editor(const std::vector<std::string>& arguments, host::Machine& machine
     status = kBadCommandLine;
   } catch (const FileProblem& problem) {
     err << "pellix-edit: " << problem.message << '\n';
+    if (!problem.owner.empty()) {
+      const std::string who = problem.owner.starts_with('#') ? "its owner" : problem.owner;
+      err << "pellix-edit: " << who
+          << " may change it: " << as_owner(problem.owner, program, arguments) << '\n';
+    }
     status = kFindings;
   } catch (const Failure& failure) {
     err << "pellix-edit: " << error_named(failure.code) << '\n';

@@ -1,9 +1,12 @@
 #include "editor/safe_write.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "editor/edit_error.h"
+#include "host/posix/host_files.h"
 #include "host/posix/replace_file.h"
 
 namespace pellix::editor {
@@ -12,8 +15,20 @@ namespace {
 
 using posix::HostError;
 
-[[noreturn]] void cannot(std::string_view name, const std::string& why) {
-  throw FileProblem{std::string(name) + ": cannot be written (" + why + ")"};
+[[noreturn]] void cannot(std::string_view name, const std::string& why, std::string owner = {}) {
+  throw FileProblem{std::string(name) + ": cannot be written (" + why + ")", std::move(owner)};
+}
+
+// Another user's file: who owns it, so that the message says whom to ask or to
+// edit it as, and a read-only one is not taken for it.
+[[noreturn]] void not_owned(std::string_view name, const std::string& host_path) {
+  const std::optional<posix::FileOwner> owner = posix::owner_of(host_path);
+  if (!owner) cannot(name, "it belongs to another user");
+  if (owner->name.empty()) {
+    const std::string id = std::to_string(owner->id);
+    cannot(name, "it belongs to the user " + id, "#" + id);
+  }
+  cannot(name, "it belongs to " + owner->name, owner->name);
 }
 
 // Why the replacement failed, in the editor's words: a refusal says why, any
@@ -27,7 +42,6 @@ std::string why_not(const HostError& error) {
   };
   static constexpr Words kWords[] = {
       {Step::target_read_only, "it is read-only", true},
-      {Step::target_not_owned, "it belongs to another user", true},
       {Step::target_not_a_file, "it is not a regular file", true},
       {Step::foreign_link,        "it is a symbolic link owned by another user", true},
       {Step::creating, "creating a new file beside it", false},
@@ -50,6 +64,7 @@ void replace_file(std::string_view name, const std::string& host_path, std::stri
   try {
     posix::replace_file(host_path, content, 0666);
   } catch (const HostError& error) {
+    if (error.step() == HostError::Step::target_not_owned) not_owned(name, host_path);
     cannot(name, why_not(error));
   }
 }

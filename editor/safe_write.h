@@ -9,7 +9,8 @@ namespace pellix::editor {
 // Replaces the file at `host_path`, the file `name` of the current directory as a
 // run finds it, or creates it there. A file the user may not write, or another
 // user's (unless the user is root), is refused. The file keeps its permissions and
-// owner. Raises FileProblem, naming `name`, when it cannot.
+// owner. Raises FileProblem, naming `name`, when it cannot: for another user's
+// file, with its owner.
 void replace_file(std::string_view name, const std::string& host_path, std::string_view content);
 
 }  // namespace pellix::editor

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +51,19 @@ PathFacts look_at(const std::string& host_path) {
   const int64_t modified =
       static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return {0, S_ISDIR(st.st_mode), {st.st_dev, st.st_ino}, modified, kind_of(st.st_mode)};
+}
+
+std::optional<FileOwner> owner_of(const std::string& host_path) {
+  struct stat st {};
+  if (stat(host_path.c_str(), &st) != 0) return std::nullopt;
+  FileOwner owner{st.st_uid, {}};
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+    owner.name = found->pw_name;
+  }
+  return owner;
 }
 
 std::optional<std::string> working_directory() {

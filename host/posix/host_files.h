@@ -34,6 +34,14 @@ struct PathFacts {
 };
 PathFacts look_at(const std::string& host_path);
 
+// The user who owns what a path names, following symbolic links.
+struct FileOwner {
+  uint32_t id = 0;
+  std::string name;  // the user database's name for `id`; empty where it has none
+};
+// Empty when the path cannot be looked at.
+std::optional<FileOwner> owner_of(const std::string& host_path);
+
 // The host's working directory, as an absolute path; empty when it cannot be had.
 std::optional<std::string> working_directory();
 

@@ -72,8 +72,15 @@ TEST_P(FileOwnerTest, AddAsNobody) {
 const Owner kOwners[] = {
     {"ReadOnlyScheduleIsRefused", 0444, true, 1,
      "pellix-edit: post.dat: cannot be written (it is read-only)\n"},
+    // Root's, whether it lets others write it or not: the owner may change it.
     {"AnotherUsersScheduleIsRefused", 0666, false, 1,
-     "pellix-edit: post.dat: cannot be written (it belongs to another user)\n"},
+     "pellix-edit: post.dat: cannot be written (it belongs to root)\n"
+     "pellix-edit: root may change it: sudo -u root pellix-edit add 01-05-2025 01-12-2025 C.TXT "
+     "D.TXT\n"},
+    {"AnotherUsersScheduleOnlyItsOwnerMayWriteIsRefused", 0644, false, 1,
+     "pellix-edit: post.dat: cannot be written (it belongs to root)\n"
+     "pellix-edit: root may change it: sudo -u root pellix-edit add 01-05-2025 01-12-2025 C.TXT "
+     "D.TXT\n"},
     {"OwnScheduleKeepsItsPermissions", 0640, true, 0, ""},
 };
 
