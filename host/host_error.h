@@ -1,10 +1,11 @@
 #pragma once
-// A host call of the file helpers that failed: what was being done, and the
-// host's error number (errno), so that each program words its own message.
+// A call of the host's own files (host_files.h) that failed: what was being done,
+// and the host's error number (errno on a POSIX host), so that each program words
+// its own message.
 #include <stdexcept>
 #include <string>
 
-namespace pellix::posix {
+namespace pellix::host {
 
 class HostError : public std::runtime_error {
  public:
@@ -42,4 +43,4 @@ class HostError : public std::runtime_error {
   int error_;
 };
 
-}  // namespace pellix::posix
+}  // namespace pellix::host

@@ -11,14 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "host/host_files.h"
+
 namespace pellix::posix {
 
-// The host path a DOS path stands for, or the platform error that says why there
-// is none (2 file not found, 3 path not found).
-struct HostPath {
-  uint16_t error = 0;
-  std::string path;
-};
+using host::HostPath;
 
 // Resolves `dos_path`: a full path ("C:\DIR\NAME.EXT", "c:/dir/name.ext", any
 // case), or a name relative to the working directory ("DIR\NAME", "\DIR\NAME" from

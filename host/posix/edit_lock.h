@@ -16,11 +16,13 @@
 #include <string>
 #include <string_view>
 
-#include "host/posix/host_error.h"
+#include "host/host_files.h"
 
 namespace pellix::posix {
 
-class EditLock {
+using host::HostError;
+
+class EditLock final : public host::EditLock {
  public:
   // Locks the file that the DOS name `name` leads to, found as a run finds it
   // (or the directory alone while there is no such file), waiting up to
@@ -29,19 +31,19 @@ class EditLock {
   // directory or device, HostError(examining_target) when the file or its
   // directory cannot be opened.
   EditLock(std::string_view name, std::chrono::milliseconds patience);
-  ~EditLock();
+  ~EditLock() override;
   EditLock(const EditLock&) = delete;
   EditLock& operator=(const EditLock&) = delete;
 
   // The host path that the name leads to: the file to replace, or the one to create.
-  const std::string& host_path() const { return host_path_; }
+  const std::string& host_path() const override { return host_path_; }
   // The file's bytes, read through the open that holds the lock; empty when there
   // is no file. Raises HostError(reading_target).
-  std::optional<std::string> read() const;
+  std::optional<std::string> read() const override;
   // Lets go of both locks before the end of the object, as after the edit's
   // replacement: nothing holds a run or another edit up while the editor goes on
   // to say what it did. read() then gives nothing.
-  void release();
+  void release() override;
 
  private:
   int directory_ = -1;

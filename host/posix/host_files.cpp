@@ -26,25 +26,6 @@ FileKind kind_of(mode_t mode) {
 
 }  // namespace
 
-const char* kind_name(FileKind kind) {
-  switch (kind) {
-    case FileKind::regular:
-      return "a regular file";
-    case FileKind::directory:
-      return "a directory";
-    case FileKind::fifo:
-      return "a FIFO";
-    case FileKind::character_device:
-      return "a character device";
-    case FileKind::block_device:
-      return "a block device";
-    case FileKind::socket:
-      return "a socket";
-    default:
-      return "a special file";
-  }
-}
-
 PathFacts look_at(const std::string& host_path) {
   struct stat st {};
   if (stat(host_path.c_str(), &st) != 0) return {errno, false, {}};

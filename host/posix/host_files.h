@@ -1,37 +1,24 @@
 #pragma once
-// Small named services on host paths, for the programs that work on the host's
-// files directly (the interpreter and the editor), so that they include no OS
-// header. Failures raise HostError.
+// The POSIX machine's small named services on host paths: what PosixHostFiles
+// gives the programs that work on the host's files directly (host/host_files.h),
+// and what the rest of the POSIX machine uses itself. Failures raise HostError.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "host/posix/host_error.h"
+#include "host/host_files.h"
 
 namespace pellix::posix {
 
-// Which file a path leads to: two paths name the same file when these are equal.
-struct FileIdentity {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-enum class FileKind { regular, directory, fifo, character_device, block_device, socket, other };
-// "a regular file", "a directory", "a FIFO", "a character device", ..., for messages.
-const char* kind_name(FileKind kind);
+using host::FileIdentity;
+using host::FileKind;
+using host::HostError;
+using host::kind_name;
+using host::PathFacts;
 
 // What a path names, following symbolic links.
-struct PathFacts {
-  int error = 0;  // 0 when it names something; ENOENT, or why it could not be looked at
-  bool directory = false;
-  FileIdentity identity;
-  int64_t modified = 0;  // the last modification, in nanoseconds since 1970
-  FileKind kind = FileKind::regular;
-  bool exists() const { return error == 0; }
-};
 PathFacts look_at(const std::string& host_path);
 
 // The user who owns what a path names, following symbolic links.
@@ -67,19 +54,17 @@ void change_directory(const std::string& host_path);
 
 // A file open for reading from its start. Raises HostError(opening_source) or
 // HostError(reading_source).
-class InputFile {
+class InputFile final : public host::InputFile {
  public:
   explicit InputFile(const std::string& host_path);
-  ~InputFile();
+  ~InputFile() override;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  bool regular() const { return regular_; }
-  unsigned permissions() const { return permissions_; }  // the mode's 07777 bits
-  FileIdentity identity() const { return identity_; }
-
-  // Up to `size` further bytes into `buffer`; 0 at the end of the file.
-  size_t read(char* buffer, size_t size);
+  bool regular() const override { return regular_; }
+  unsigned permissions() const override { return permissions_; }
+  FileIdentity identity() const override { return identity_; }
+  size_t read(char* buffer, size_t size) override;
 
  private:
   int fd_ = -1;

@@ -262,7 +262,8 @@ void replace_file(const std::string& host_path, std::string_view content,
           [content](int fd) { write_all(fd, content.data(), content.size()); });
 }
 
-void replace_file(const std::string& host_path, InputFile& source, unsigned new_permissions) {
+void replace_file(const std::string& host_path, host::InputFile& source,
+                  unsigned new_permissions) {
   replace(host_path, new_permissions, [&source](int fd) {
     std::vector<char> buffer(1 << 16);
     while (const size_t got = source.read(buffer.data(), buffer.size())) {

@@ -35,7 +35,8 @@ namespace pellix::posix {
 void replace_file(const std::string& host_path, std::string_view content, unsigned new_permissions);
 
 // The same with the bytes of `source`, read a piece at a time, whatever its size.
-void replace_file(const std::string& host_path, InputFile& source, unsigned new_permissions);
+void replace_file(const std::string& host_path, host::InputFile& source,
+                  unsigned new_permissions);
 
 // Whether `name` is that of a replacement's temporary file: ".pellix-new-" and six
 // letters or digits, or the names earlier versions used (".pellix-copy-" and six,

@@ -1,0 +1,24 @@
+#include "host/host_files.h"
+
+namespace pellix::host {
+
+const char* kind_name(FileKind kind) {
+  switch (kind) {
+    case FileKind::regular:
+      return "a regular file";
+    case FileKind::directory:
+      return "a directory";
+    case FileKind::fifo:
+      return "a FIFO";
+    case FileKind::character_device:
+      return "a character device";
+    case FileKind::block_device:
+      return "a block device";
+    case FileKind::socket:
+      return "a socket";
+    default:
+      return "a special file";
+  }
+}
+
+}  // namespace pellix::host
