@@ -28,6 +28,7 @@
 #include <string_view>
 
 #include "host/posix/host_files.h"
+#include "host/replacement_temporary.h"
 
 namespace pellix::posix {
 
@@ -38,9 +39,6 @@ void replace_file(const std::string& host_path, std::string_view content, unsign
 void replace_file(const std::string& host_path, host::InputFile& source,
                   unsigned new_permissions);
 
-// Whether `name` is that of a replacement's temporary file: ".pellix-new-" and six
-// letters or digits, or the names earlier versions used (".pellix-copy-" and six,
-// "." NAME ".pellix-edit-" PID). No program takes such a file for one of its own.
-bool is_replacement_temporary(std::string_view name);
+using host::is_replacement_temporary;
 
 }  // namespace pellix::posix
