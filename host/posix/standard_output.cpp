@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace pellix::posix {
 
@@ -23,13 +22,6 @@ int print_only(std::string_view program, std::string_view text) {
   if (error == 0) return 0;
   std::fprintf(stderr, "%s\n", output_refused_line(program, error).c_str());
   return 1;
-}
-
-std::string output_refused_line(std::string_view program, int error) {
-  std::string line(program);
-  line += ": cannot write standard output";
-  if (error != 0) line += std::string(": ") + std::strerror(error);
-  return line;
 }
 
 }  // namespace pellix::posix

@@ -1,10 +1,11 @@
 #pragma once
 // What a program prints on standard output in place of its work (its usage, its
-// version), and the line it says when standard output refuses what it printed (a
-// full disk, /dev/full): a program that cannot say what it was asked to say has
-// failed, and says so on standard error.
+// version): a program that cannot say what it was asked to say has failed, and
+// says so on standard error (host/output_refused.h).
 #include <string>
 #include <string_view>
+
+#include "host/output_refused.h"
 
 namespace pellix::posix {
 
@@ -16,8 +17,6 @@ int write_standard_output(std::string_view text);
 // or 1 once output_refused_line has been said on standard error.
 int print_only(std::string_view program, std::string_view text);
 
-// "PROGRAM: cannot write standard output: No space left on device", without the
-// reason when `error` is 0; no line end.
-std::string output_refused_line(std::string_view program, int error);
+using host::output_refused_line;
 
 }  // namespace pellix::posix
