@@ -4,7 +4,6 @@
 #include "editor/edit_error.h"
 #include "editor/plan_here.h"
 #include "editor/timeline.h"
-#include "host/posix/host_files.h"
 
 namespace pellix::editor {
 
@@ -26,7 +25,7 @@ std::optional<std::string> environment_value(host::Process& process, std::string
 // The terminal's width; in a pipe, COLUMNS when it is a number, else 80.
 int output_width(const Session& session, bool terminal) {
   if (terminal) {
-    if (const auto columns = posix::terminal_columns()) return *columns;
+    if (const auto columns = session.machine.console.terminal_columns()) return *columns;
   }
   if (const auto columns = environment_value(session.machine.process, "COLUMNS")) {
     int width = 0;

@@ -1,9 +1,11 @@
 #pragma once
-// The console services: what standard input and output are, direct console
+// The console services: what standard input and output are (and the width of a
+// terminal there), direct console
 // output, standard output for redirected screen text, the keys typed between the
 // system's steps, and the standard printer.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace pellix::host {
@@ -24,6 +26,10 @@ class Console {
 
   virtual bool stdin_is_console() const = 0;
   virtual bool stdout_is_console() const = 0;
+  // The width of the terminal on standard output, in columns; empty when standard
+  // output is no terminal or the terminal does not say, as on a machine that has
+  // no terminal behind its console.
+  virtual std::optional<int> terminal_columns() const { return std::nullopt; }
   // Direct console output of one byte, through the display when it is the console.
   virtual void direct_output(uint8_t byte) = 0;
   // Bytes to standard output; false when the write failed. Buffered by the machine

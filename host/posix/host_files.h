@@ -32,10 +32,6 @@ std::optional<FileOwner> owner_of(const std::string& host_path);
 // The host's working directory, as an absolute path; empty when it cannot be had.
 std::optional<std::string> working_directory();
 
-// The width of the terminal on standard output, in columns; empty when standard
-// output is no terminal or does not say.
-std::optional<int> terminal_columns();
-
 // The names of a directory's entries, without "." and "..", in the order the host
 // gives them. Raises HostError(listing).
 std::vector<std::string> list_directory(const std::string& host_path);

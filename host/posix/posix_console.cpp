@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -74,6 +75,12 @@ bool same_terminal(int fd, int display_fd) {
   struct stat a {}, b{};
   return isatty(fd) == 1 && fstat(fd, &a) == 0 && fstat(display_fd, &b) == 0 &&
          a.st_rdev == b.st_rdev;
+}
+
+std::optional<int> PosixConsole::terminal_columns() const {
+  struct winsize size {};
+  if (ioctl(stdout_.descriptor(), TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return std::nullopt;
+  return size.ws_col;
 }
 
 PosixConsole::PosixConsole(PosixVideo& video, int stdin_fd, int stdout_fd, int stderr_fd)

@@ -26,6 +26,7 @@ class PosixConsole final : public host::Console {
 
   bool stdin_is_console() const override { return stdin_console_; }
   bool stdout_is_console() const override { return video_.is_terminal(); }
+  std::optional<int> terminal_columns() const override;
   void direct_output(uint8_t byte) override;
   bool write_stdout(const char* data, size_t size) override;
   void flush_stdout() override;

@@ -14,6 +14,7 @@ class SimConsole final : public host::Console {
  public:
   bool stdin_is_console() const override { return stdin_console; }
   bool stdout_is_console() const override { return stdout_console; }
+  std::optional<int> terminal_columns() const override { return columns; }
   void direct_output(uint8_t byte) override {
     tick();
     console_output += static_cast<char>(byte);
@@ -32,6 +33,7 @@ class SimConsole final : public host::Console {
 
   bool stdin_console = true;
   bool stdout_console = true;
+  std::optional<int> columns;  // of the terminal standard output is
   bool fail_stdout = false;  // every write to standard output fails
   bool stderr_display = false;  // standard error is the display's terminal
   std::string standard_error;
