@@ -296,6 +296,50 @@ size_t SimFiles::open_handles() const {
                                            [](const auto& h) { return h.has_value(); }));
 }
 
+bool SimFiles::is_directory(const std::string& path) const {
+  const Found f = find(path);
+  return !f.error && f.node && f.node->directory;
+}
+
+bool SimFiles::is_read_only(const std::string& path) const {
+  const Found f = find(path);
+  return !f.error && f.node && f.node->read_only;
+}
+
+std::string SimFiles::unwritable(const std::string& path) const {
+  const Found f = find(path);
+  return !f.error && f.node ? f.node->unwritable : std::string();
+}
+
+std::optional<std::string> SimFiles::stored_path(const std::string& path) const {
+  const auto p = parse(path);
+  const auto d = p ? drives_.find(p->drive) : drives_.end();
+  if (d == drives_.end()) return std::nullopt;
+  std::string stored{p->drive, ':'};
+  std::shared_ptr<Node> node = d->second.root;
+  for (const std::string& part : p->parts) {
+    node = node->directory ? node->find(part) : nullptr;
+    if (!node) return std::nullopt;
+    stored += '\\' + node->name;
+  }
+  if (p->parts.empty()) stored += '\\';
+  return stored;
+}
+
+std::string SimFiles::current_path() const {
+  std::string path{current_drive_, ':'};
+  for (const std::string& part : drives_.at(current_drive_).current) path += '\\' + part;
+  if (path.size() == 2) path += '\\';
+  return path;
+}
+
+void SimFiles::remove(const std::string& path) {
+  const Found f = find_or_throw(path);
+  if (!f.parent) throw std::invalid_argument("the root stays: " + path);
+  auto& children = f.parent->children;
+  children.erase(std::find(children.begin(), children.end(), f.node));
+}
+
 // ---- Paths ----
 
 std::optional<SimFiles::Path> SimFiles::parse(const std::string& path) const {

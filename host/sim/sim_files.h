@@ -103,6 +103,9 @@ class SimFiles final : public host::Files {
                   uint16_t info = host::device_bit::character_device);
   // Standard input (handle 0) reads from this existing file or device from now on.
   void redirect_standard_input(const std::string& path);
+  // Takes the file, or the directory with everything in it, out of its directory,
+  // as another program would; handles open on a file keep reading it.
+  void remove(const std::string& path);
 
   // Faults. The earliest armed fault that is due fires; the call is not carried out
   // (a short write stores its bytes).
@@ -131,6 +134,16 @@ class SimFiles final : public host::Files {
   std::string device_output(const std::string& name) const;
   uint16_t device_word(const std::string& name) const;
   size_t open_handles() const;  // besides standard input
+  // The same questions on the entries themselves, for the host's own files that
+  // the simulated machine serves over them (sim_host_files.h).
+  bool is_directory(const std::string& path) const;
+  bool is_read_only(const std::string& path) const;
+  std::string unwritable(const std::string& path) const;  // what set_unwritable said, or ""
+  // The full path of the file or directory that `path` leads to, in the letters
+  // its entries were made with ("C:\DIR\Name.txt"); empty when there is none.
+  std::optional<std::string> stored_path(const std::string& path) const;
+  // The current drive's current directory as a full path ("C:\DIR", "C:\").
+  std::string current_path() const;
   int disk_resets() const { return disk_resets_; }
   uint64_t calls() const { return calls_; }
   const std::vector<std::string>& trace() const { return trace_; }

@@ -4,6 +4,7 @@
 #include "host/sim/sim_clock.h"
 #include "host/sim/sim_console.h"
 #include "host/sim/sim_files.h"
+#include "host/sim/sim_host_files.h"
 #include "host/sim/sim_process.h"
 #include "host/sim/sim_video.h"
 
@@ -15,6 +16,7 @@ struct SimMachine {
   SimFiles files;
   SimProcess process;
   SimClock clock;
+  SimHostFiles host_files{files};
 
   host::Machine machine() { return host::Machine{video, console, files, process, clock}; }
   // Tells `watch` (none: no one) of the calls of the files, the process and the
