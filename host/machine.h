@@ -1,8 +1,10 @@
 #pragma once
-// The machine the system runs on: one of each platform service.
+// The machine the system runs on: one of each platform service, and the host's own
+// files for the programs that work on them directly (the editor).
 #include "host/clock.h"
 #include "host/console.h"
 #include "host/files.h"
+#include "host/host_files.h"
 #include "host/process.h"
 #include "host/video.h"
 
@@ -14,6 +16,7 @@ struct Machine {
   Files& files;
   Process& process;
   Clock& clock;
+  HostFiles& host_files;
 };
 
 }  // namespace pellix::host

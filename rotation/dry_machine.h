@@ -5,7 +5,8 @@
 // and hand everything else (stepping aside for a command and taking over again,
 // the stop request) to the real ones; its console takes the run's screen text and
 // keys nowhere, so that what the dry run prints is its own report. The video is
-// the real machine's, which the caller makes one with nothing behind it.
+// the real machine's, which the caller makes one with nothing behind it. The host's
+// own files are the real machine's too: a run never works on them.
 #include <string>
 #include <vector>
 
@@ -69,9 +70,15 @@ class DryProcess final : public host::ForwardingProcess {
 class DryMachine {
  public:
   DryMachine(host::Machine& real, host::Date date)
-      : video_(real.video), files_(real.files), process_(real.process), clock_(date) {}
+      : video_(real.video),
+        files_(real.files),
+        process_(real.process),
+        clock_(date),
+        host_files_(real.host_files) {}
 
-  host::Machine machine() { return host::Machine{video_, console_, files_, process_, clock_}; }
+  host::Machine machine() {
+    return host::Machine{video_, console_, files_, process_, clock_, host_files_};
+  }
   DryFiles& files() { return files_; }
   DryProcess& process() { return process_; }
 
@@ -81,6 +88,7 @@ class DryMachine {
   DryFiles files_;
   DryProcess process_;
   DryClock clock_;
+  host::HostFiles& host_files_;
 };
 
 }  // namespace pellix

@@ -7,6 +7,7 @@
 #include "host/posix/posix_clock.h"
 #include "host/posix/posix_console.h"
 #include "host/posix/posix_files.h"
+#include "host/posix/posix_host_files.h"
 #include "host/posix/posix_process.h"
 #include "host/posix/posix_video.h"
 
@@ -33,7 +34,7 @@ class PosixMachine {
   PosixMachine& operator=(const PosixMachine&) = delete;
 
   host::Machine machine() {
-    return host::Machine{video_, console_, files_, process_, clock_};
+    return host::Machine{video_, console_, files_, process_, clock_, host_files_};
   }
   // The signal of the host's first stop request; 0 when none came.
   int stop_signal() const { return process_.stop_signal(); }
@@ -45,6 +46,7 @@ class PosixMachine {
   PosixFiles files_;
   PosixProcess process_;
   PosixClock clock_;
+  PosixHostFiles host_files_;
 };
 
 }  // namespace pellix::posix

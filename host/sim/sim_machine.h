@@ -18,7 +18,7 @@ struct SimMachine {
   SimClock clock;
   SimHostFiles host_files{files};
 
-  host::Machine machine() { return host::Machine{video, console, files, process, clock}; }
+  host::Machine machine() { return host::Machine{video, console, files, process, clock, host_files}; }
   // Tells `watch` (none: no one) of the calls of the files, the process and the
   // console from now on.
   void watch(CallWatch* watch) {

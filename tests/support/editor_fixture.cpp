@@ -32,7 +32,7 @@ EditRun EditorTest::edit(const std::vector<std::string>& arguments) {
   sim::SimClock clock;
   if (today_) clock.set_date(*today_);
   host::Machine machine{host.video, host.console, host.files, host.process,
-                        today_ ? static_cast<host::Clock&>(clock) : host.clock};
+                        today_ ? static_cast<host::Clock&>(clock) : host.clock, host.host_files};
   std::ostringstream out;
   std::ostringstream err;
   const int status = editor::run_editor(arguments, machine, out, err);
