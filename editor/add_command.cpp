@@ -75,7 +75,8 @@ int add_record(const Session& session, const std::vector<std::string>& arguments
               << " added: " << line.substr(0, line.size() - 2) << '\n';
 
   const Workspace written = edit.read_with(content);
-  print_warnings(check_schedule(written.schedule, written.settings, session.machine.clock.today()),
+  print_warnings(check_schedule(written.schedule, written.settings, session.machine.clock.today(),
+                                session.machine.host_files),
                  session.err);
   return 0;
 }

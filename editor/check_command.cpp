@@ -12,7 +12,8 @@ int print_findings(const Findings& findings, std::ostream& out) {
 
 int check(const Session& session) {
   const Workspace files = session.read();
-  return print_findings(check_files(files.settings, files.schedule, session.machine.clock.today()),
+  return print_findings(check_files(files.settings, files.schedule, session.machine.clock.today(),
+                                    session.machine.host_files),
                         session.out);
 }
 

@@ -8,8 +8,7 @@
 #include "editor/commands.h"
 #include "editor/edit_error.h"
 #include "editor/invocation.h"
-#include "host/posix/host_files.h"
-#include "host/posix/standard_output.h"
+#include "host/output_refused.h"
 #include "host/version.h"
 
 namespace pellix::editor {
@@ -21,11 +20,11 @@ constexpr int kFindings = 1;
 constexpr int kBadCommandLine = 2;
 
 // -C and --directory, each from where the one before left off, as with make and git.
-void change_directories(const std::vector<std::string>& directories) {
+void change_directories(host::HostFiles& host, const std::vector<std::string>& directories) {
   for (const std::string& directory : directories) {
     try {
-      posix::change_directory(directory);
-    } catch (const posix::HostError& error) {
+      host.change_directory(directory);
+    } catch (const host::HostError& error) {
       throw UsageError{"cannot work in " + directory + ": " + std::strerror(error.error()), false};
     }
   }
@@ -40,7 +39,7 @@ int carry_out(const Invocation& invocation, const Session& session) {
     session.out << "pellix-edit " << kVersion << '\n';
     return kDone;
   }
-  change_directories(invocation.directories);
+  change_directories(session.machine.host_files, invocation.directories);
   if (invocation.fix_line_ends) fix_line_ends(session);
   const std::string& command = invocation.command;
   const std::vector<std::string>& arguments = invocation.arguments;
@@ -82,7 +81,7 @@ int written_out(int status, bool printing, std::ostream& out, std::ostream& err)
   errno = 0;
   out.flush();
   if (!printing || out.good()) return status;
-  err << posix::output_refused_line("pellix-edit", was_good ? errno : 0) << '\n';
+  err << host::output_refused_line("pellix-edit", was_good ? errno : 0) << '\n';
   return kFindings;
 }
 

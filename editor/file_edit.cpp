@@ -12,17 +12,18 @@ namespace pellix::editor {
 
 namespace {
 
-using posix::HostError;
+using host::HostError;
 
 // Why the file could not be locked or read, as the editor says it.
-[[noreturn]] void cannot_edit(std::string_view name, const HostError& error) {
+[[noreturn]] void cannot_edit(host::HostFiles& host, std::string_view name,
+                              const HostError& error) {
   const std::string file(name);
   switch (error.step()) {
     case HostError::Step::locking:
       throw FileProblem{file + ": a run of pellix or another edit holds it; waited " +
                         std::to_string(kLockPatienceSeconds) + " seconds, nothing was changed"};
     case HostError::Step::target_not_a_file: {
-      const std::string kind = special_file_kind(name);
+      const std::string kind = special_file_kind(host, name);
       throw FileProblem{file + ": cannot be written (it is " +
                         (kind.empty() ? "a directory" : kind) + ", not a regular file)"};
     }
@@ -33,26 +34,26 @@ using posix::HostError;
   }
 }
 
-posix::EditLock locked(std::string_view name) try {
-  return posix::EditLock(name, std::chrono::seconds(kLockPatienceSeconds));
+std::unique_ptr<host::EditLock> locked(host::HostFiles& host, std::string_view name) try {
+  return host.lock_for_edit(name, std::chrono::seconds(kLockPatienceSeconds));
 } catch (const HostError& error) {
-  cannot_edit(name, error);
+  cannot_edit(host, name, error);
 }
 
 }  // namespace
 
 FileEdit::FileEdit(const Session& session, std::string_view name)
-    : session_(session), name_(name), lock_(locked(name)) {
+    : session_(session), name_(name), lock_(locked(session.machine.host_files, name)) {
   try {
-    bytes_ = lock_.read();
+    bytes_ = lock_->read();
   } catch (const HostError& error) {
-    cannot_edit(name, error);
+    cannot_edit(session.machine.host_files, name, error);
   }
 }
 
 Workspace FileEdit::read_served(std::optional<std::string> bytes) const {
   ServedFile served(session_.machine.files, name_, std::move(bytes));
-  return read_workspace(served, session_.machine.process);
+  return read_workspace(served, session_.machine.process, session_.machine.host_files);
 }
 
 Workspace FileEdit::read() const {
@@ -64,8 +65,8 @@ Workspace FileEdit::read_with(std::string_view content) const {
 }
 
 void FileEdit::replace(std::string_view content) {
-  replace_file(name_, lock_.host_path(), content);
-  lock_.release();
+  replace_file(session_.machine.host_files, name_, lock_->host_path(), content);
+  lock_->release();
 }
 
 }  // namespace pellix::editor

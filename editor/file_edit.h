@@ -1,16 +1,17 @@
 #pragma once
 // One change of the settings file or the schedule file, from the reading of what
 // it holds to the rename of the new file over it, under an exclusive lock of the
-// kind a run takes (host/posix/edit_lock.h): edits wait for each other, an edit
+// kind a run takes (host::EditLock): edits wait for each other, an edit
 // waits for a run that reads the file, and a run that opens the file during an
 // edit ends with error 70 (Permission denied). The file is read through the open
 // that holds the lock, with the run's own file layer and field reader.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "editor/workspace.h"
-#include "host/posix/edit_lock.h"
+#include "host/host_files.h"
 
 namespace pellix::editor {
 
@@ -41,7 +42,7 @@ class FileEdit {
 
   const Session& session_;
   std::string name_;
-  posix::EditLock lock_;
+  std::unique_ptr<host::EditLock> lock_;
   std::optional<std::string> bytes_;
 };
 

@@ -5,8 +5,6 @@
 
 #include "editor/counting_files.h"
 #include "editor/edit_error.h"
-#include "host/posix/dos_path.h"
-#include "host/posix/host_files.h"
 #include "textio/field_reader.h"
 #include "textio/file_table.h"
 #include "textio/full_path.h"
@@ -66,20 +64,20 @@ void read_fields(FileTable& table, CountingFiles& counting, int number, size_t m
 
 }  // namespace
 
-std::string special_file_kind(std::string_view name) {
-  const posix::HostPath found = posix::resolve_dos_path(name, false);
+std::string special_file_kind(host::HostFiles& host, std::string_view name) {
+  const host::HostPath found = host.resolve(name, false);
   if (found.error != 0) return "";
-  const posix::PathFacts facts = posix::look_at(found.path);
-  if (!facts.exists() || facts.kind == posix::FileKind::regular ||
-      facts.kind == posix::FileKind::directory) {
+  const host::PathFacts facts = host.look_at(found.path);
+  if (!facts.exists() || facts.kind == host::FileKind::regular ||
+      facts.kind == host::FileKind::directory) {
     return "";
   }
-  return posix::kind_name(facts.kind);
+  return host::kind_name(facts.kind);
 }
 
-FileReading read_file(host::Files& files, const host::Process& process, std::string_view name,
-                      size_t max_fields) {
-  if (const std::string kind = special_file_kind(name); !kind.empty()) {
+FileReading read_file(host::Files& files, const host::Process& process, host::HostFiles& host,
+                      std::string_view name, size_t max_fields) {
+  if (const std::string kind = special_file_kind(host, name); !kind.empty()) {
     throw FileProblem{std::string(name) + ": cannot be read (it is " + kind +
                       ", not a regular file)"};
   }

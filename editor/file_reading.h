@@ -9,6 +9,7 @@
 
 #include "editor/line_map.h"
 #include "host/files.h"
+#include "host/host_files.h"
 #include "host/process.h"
 #include "textio/failure.h"
 
@@ -35,16 +36,17 @@ struct FileReading {
   int failure_line() const { return lines.line_of(failure_offset); }
 };
 
-// What the file `name` of the current directory leads to when it is there and is
-// neither a regular file nor a directory: "a FIFO", "a character device", ...;
-// empty otherwise.
-std::string special_file_kind(std::string_view name);
+// What the file `name` of the current directory leads to on `host` when it is
+// there and is neither a regular file nor a directory: "a FIFO", "a character
+// device", ...; empty otherwise.
+std::string special_file_kind(host::HostFiles& host, std::string_view name);
 
-// Reads `name` up to its end, or up to `max_fields` fields. A run reads a FIFO
+// Reads `name` through `files` up to its end, or up to `max_fields` fields; what
+// it is, `host` says. A run reads a FIFO
 // or a device as its data come; an edit reads neither (reading a FIFO would take
 // the data meant for a run, and a device's data need not end): for one of them,
 // or a socket, it raises FileProblem and reads nothing.
-FileReading read_file(host::Files& files, const host::Process& process, std::string_view name,
-                      size_t max_fields);
+FileReading read_file(host::Files& files, const host::Process& process, host::HostFiles& host,
+                      std::string_view name, size_t max_fields);
 
 }  // namespace pellix::editor

@@ -12,8 +12,6 @@
 #include "editor/schedule.h"
 #include "editor/shown_text.h"
 #include "host/ascii.h"
-#include "host/posix/dos_path.h"
-#include "host/posix/host_files.h"
 #include "schedule/calendar_date.h"
 
 namespace pellix::editor {
@@ -44,15 +42,16 @@ std::optional<Period> period_of(const RecordIn& record) {
 // there are; a name with a directory in it is looked up on its own.
 class SourceScreens {
  public:
-  explicit SourceScreens(const std::string& directory) : directory_(directory) {
-    const posix::HostPath found = posix::resolve_dos_path(directory, false);
-    if (found.error != 0 || !posix::look_at(found.path).directory) return;
+  SourceScreens(host::HostFiles& host, const std::string& directory)
+      : host_(host), directory_(directory) {
+    const host::HostPath found = host_.resolve(directory, false);
+    if (found.error != 0 || !host_.look_at(found.path).directory) return;
     try {
-      for (const std::string& name : posix::list_directory(found.path)) {
+      for (const std::string& name : host_.list_directory(found.path)) {
         names_.insert(host::upper_cased(name));
       }
       usable_ = true;
-    } catch (const posix::HostError&) {
+    } catch (const host::HostError&) {
       // A directory that cannot be listed: a run's copies say why.
     }
   }
@@ -62,10 +61,11 @@ class SourceScreens {
     if (name.find_first_of("\\/") == std::string::npos) {
       return names_.count(host::upper_cased(name)) != 0;
     }
-    return posix::resolve_dos_path(directory_ + "\\" + name, false).error == 0;
+    return host_.resolve(directory_ + "\\" + name, false).error == 0;
   }
 
  private:
+  host::HostFiles& host_;
   std::string directory_;
   std::unordered_set<std::string> names_;
   bool usable_ = false;
@@ -74,11 +74,11 @@ class SourceScreens {
 // Records that are the same as an earlier one are left out: their finding says so.
 void check_sources(const FileReading& schedule, const FileReading& settings,
                    const std::vector<RecordIn>& records, const std::vector<bool>& duplicate,
-                   int today, Findings& findings) {
+                   int today, host::HostFiles& host, Findings& findings) {
   if (!settings_complete(settings)) return;
   const std::string directory = settings_of(settings).source_directory;
   if (directory.empty() || name_problem(directory, NameRole::directory)) return;
-  const SourceScreens screens(directory);
+  const SourceScreens screens(host, directory);
   if (!screens.usable()) return;  // the settings' own finding
   for (size_t number = 1; number <= records.size(); ++number) {
     const RecordIn& record = records[number - 1];
@@ -235,7 +235,7 @@ void check_destinations(const FileReading& schedule, const std::vector<RecordIn>
 }  // namespace
 
 void check_plan(const FileReading& schedule, const FileReading& settings, const host::Date& today,
-                Findings& findings) {
+                host::HostFiles& host, Findings& findings) {
   const int now = day_number(today);
   const std::vector<RecordIn> records = records_in(schedule);
   // The records whose dates have passed are information and nothing else.
@@ -269,7 +269,7 @@ void check_plan(const FileReading& schedule, const FileReading& settings, const 
       live.push_back(entry);
     }
   }
-  check_sources(schedule, settings, records, duplicate, now, findings);
+  check_sources(schedule, settings, records, duplicate, now, host, findings);
   check_destinations(schedule, records, std::move(live), now, findings);
 }
 

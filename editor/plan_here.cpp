@@ -39,7 +39,7 @@ PlanHere plan_here(const Session& session) {
   if (files.settings.opened && files.settings.failure == 0 &&
       files.settings.fields.size() < kSettingsItems) {
     Findings settings_findings;
-    check_settings(files.settings, settings_findings);
+    check_settings(files.settings, session.machine.host_files, settings_findings);
     short_of_fields(settings_findings, here.problems);
   }
   if (!settings_complete(files.settings)) return here;
@@ -55,9 +55,9 @@ PlanHere plan_here(const Session& session) {
   here.log_kept = log_is_on(settings);
   const std::string sources = settings.source_directory;
   here.plan = make_plan(settings, record_values(files.schedule), [&](const std::string& name) {
-    return find_screen(sources, name).present;
+    return find_screen(session.machine.host_files, sources, name).present;
   });
-  here.history = read_run_history();
+  here.history = read_run_history(session.machine.host_files);
   return here;
 }
 

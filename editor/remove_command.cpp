@@ -48,7 +48,8 @@ int remove_record(const Session& session, std::string_view number_text, AfterMar
               << " removed: " << line.substr(0, line.size() - 2) << '\n';
 
   const Workspace written = edit.read_with(content);
-  print_warnings(check_schedule(written.schedule, written.settings, session.machine.clock.today()),
+  print_warnings(check_schedule(written.schedule, written.settings, session.machine.clock.today(),
+                                session.machine.host_files),
                  session.err);
   return 0;
 }

@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "host/files.h"
-#include "host/posix/dos_path.h"
-#include "host/posix/host_files.h"
 #include "schedule/calendar_date.h"
 #include "schedule/file_names.h"
 
@@ -32,18 +30,19 @@ std::optional<int> date_line_day(std::string_view line) {
 
 // A file of the current directory, found as a run finds it, with its time; empty
 // when it is not there, `problem` when it cannot be read.
-std::optional<std::string> read_run_file(const char* name, int64_t& written, std::string& problem) {
-  const posix::HostPath found = posix::resolve_dos_path(name, false);
+std::optional<std::string> read_run_file(host::HostFiles& host, const char* name, int64_t& written,
+                                         std::string& problem) {
+  const host::HostPath found = host.resolve(name, false);
   if (found.error == host::dos_error::file_not_found) return std::nullopt;
   if (found.error != 0) {
     problem = "cannot be found";
     return std::nullopt;
   }
   try {
-    std::string bytes = posix::read_whole_file(found.path);
-    written = posix::look_at(found.path).modified;
+    std::string bytes = host.read_whole_file(found.path);
+    written = host.look_at(found.path).modified;
     return bytes;
-  } catch (const posix::HostError& error) {
+  } catch (const host::HostError& error) {
     problem = std::string("cannot be read: ") + std::strerror(error.error());
     return std::nullopt;
   }
@@ -88,14 +87,15 @@ ErrorReport read_error_report(std::string_view text) {
   return report;
 }
 
-RunHistory read_run_history() {
+RunHistory read_run_history(host::HostFiles& host) {
   RunHistory history;
-  if (const auto log = read_run_file(kActivityLogName, history.log_written, history.log_problem)) {
+  if (const auto log =
+          read_run_file(host, kActivityLogName, history.log_written, history.log_problem)) {
     history.log_found = true;
     history.accounts = log_accounts(*log);
   }
   int64_t written = 0;
-  if (const auto report = read_run_file(kErrorReportName, written, history.report_problem)) {
+  if (const auto report = read_run_file(host, kErrorReportName, written, history.report_problem)) {
     history.report = read_error_report(*report);
     history.report->written = written;
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/host_files.h"
 #include "textio/failure.h"
 
 namespace pellix::editor {
@@ -44,7 +45,7 @@ struct RunHistory {
   std::string report_problem;  // why the report could not be read, or empty
 };
 
-// The log and the report of the current directory.
-RunHistory read_run_history();
+// The log and the report of the current directory, read on `host`.
+RunHistory read_run_history(host::HostFiles& host);
 
 }  // namespace pellix::editor

@@ -6,14 +6,12 @@
 #include <utility>
 
 #include "editor/edit_error.h"
-#include "host/posix/host_files.h"
-#include "host/posix/replace_file.h"
 
 namespace pellix::editor {
 
 namespace {
 
-using posix::HostError;
+using host::HostError;
 
 [[noreturn]] void cannot(std::string_view name, const std::string& why, std::string owner = {}) {
   throw FileProblem{std::string(name) + ": cannot be written (" + why + ")", std::move(owner)};
@@ -21,8 +19,9 @@ using posix::HostError;
 
 // Another user's file: who owns it, so that the message says whom to ask or to
 // edit it as, and a read-only one is not taken for it.
-[[noreturn]] void not_owned(std::string_view name, const std::string& host_path) {
-  const std::optional<posix::FileOwner> owner = posix::owner_of(host_path);
+[[noreturn]] void not_owned(host::HostFiles& host, std::string_view name,
+                            const std::string& host_path) {
+  const std::optional<host::FileOwner> owner = host.owner_of(host_path);
   if (!owner) cannot(name, "it belongs to another user");
   if (owner->name.empty()) {
     const std::string id = std::to_string(owner->id);
@@ -60,11 +59,12 @@ std::string why_not(const HostError& error) {
 
 }  // namespace
 
-void replace_file(std::string_view name, const std::string& host_path, std::string_view content) {
+void replace_file(host::HostFiles& host, std::string_view name, const std::string& host_path,
+                  std::string_view content) {
   try {
-    posix::replace_file(host_path, content, 0666);
+    host.replace_file(host_path, content, 0666);
   } catch (const HostError& error) {
-    if (error.step() == HostError::Step::target_not_owned) not_owned(name, host_path);
+    if (error.step() == HostError::Step::target_not_owned) not_owned(host, name, host_path);
     cannot(name, why_not(error));
   }
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "host/host_files.h"
+
 namespace pellix::editor {
 
 struct ScreenFile {
@@ -13,14 +15,15 @@ struct ScreenFile {
   std::string host_path;
 };
 
-ScreenFile find_screen(const std::string& directory, const std::string& name);
+ScreenFile find_screen(host::HostFiles& host, const std::string& directory,
+                       const std::string& name);
 
 // Whether two files hold the same bytes; empty, with `problem` saying why, when one
 // cannot be read.
-std::optional<bool> same_bytes(const std::string& host_path, const std::string& other,
-                               std::string& problem);
+std::optional<bool> same_bytes(host::HostFiles& host, const std::string& host_path,
+                               const std::string& other, std::string& problem);
 
 // Whether the directory of the settings is one on this host.
-bool directory_exists(const std::string& directory);
+bool directory_exists(host::HostFiles& host, const std::string& directory);
 
 }  // namespace pellix::editor

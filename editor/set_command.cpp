@@ -70,7 +70,7 @@ int set_setting(const Session& session, std::string_view which, std::string_view
   Findings after;
   const FileReading written = edit.read_with(content).settings;
   check_text_file(written, after);
-  check_settings(written, after);
+  check_settings(written, session.machine.host_files, after);
   print_warnings(after, session.err);
   return 0;
 }

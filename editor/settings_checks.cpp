@@ -5,7 +5,6 @@
 #include "editor/schedule.h"
 #include "editor/shown_text.h"
 #include "host/ascii.h"
-#include "host/posix/dos_path.h"
 
 namespace pellix::editor {
 
@@ -13,11 +12,12 @@ namespace {
 
 // Whether a run's command lines find `directory` on this host: the path they build
 // from it leads through existing directories.
-bool directory_exists(std::string_view directory) {
-  return posix::resolve_dos_path(std::string(directory) + "\\NAME", true).error == 0;
+bool directory_exists(host::HostFiles& host, std::string_view directory) {
+  return host.resolve(std::string(directory) + "\\NAME", true).error == 0;
 }
 
-void check_directory(const FileReading& settings, size_t item, Findings& findings) {
+void check_directory(const FileReading& settings, size_t item, host::HostFiles& host,
+                     Findings& findings) {
   const FieldAt& field = settings.fields[item];
   const std::string what = std::string("the ") + kSettingNames[item];
   if (field.value.empty()) {
@@ -31,7 +31,7 @@ void check_directory(const FileReading& settings, size_t item, Findings& finding
                         what + " " + shown(field.value) + " " + *problem});
     return;
   }
-  if (!directory_exists(field.value)) {
+  if (!directory_exists(host, field.value)) {
     findings.push_back({FindingKind::missing_directory, settings.name, field.line,
                         what + " " + shown(field.value) + " does not exist on this host"});
   }
@@ -48,7 +48,7 @@ void check_log_switch(const FileReading& settings, Findings& findings) {
 
 }  // namespace
 
-void check_settings(const FileReading& settings, Findings& findings) {
+void check_settings(const FileReading& settings, host::HostFiles& host, Findings& findings) {
   if (!settings.opened) return;
   const size_t count = settings.fields.size();
   if (count < kSettingsItems &&
@@ -60,7 +60,7 @@ void check_settings(const FileReading& settings, Findings& findings) {
                             run_ends_with(code::input_past_end) + " before it reads the schedule"});
   }
   for (size_t item = 0; item < std::min<size_t>(count, 2); ++item) {
-    check_directory(settings, item, findings);
+    check_directory(settings, item, host, findings);
   }
   if (count >= kSettingsItems) check_log_switch(settings, findings);
 }

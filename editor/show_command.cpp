@@ -154,7 +154,8 @@ int show(const Session& session, bool json) {
   const Workspace files = session.read();
   const std::string today = date_text(session.machine.clock);
   const Findings findings =
-      check_files(files.settings, files.schedule, session.machine.clock.today());
+      check_files(files.settings, files.schedule, session.machine.clock.today(),
+                  session.machine.host_files);
   if (!json) {
     show_settings(files.settings, session.out);
     show_schedule(files.schedule, today, session.out);

@@ -16,7 +16,8 @@ namespace {
 // The screens of the live directory against the plan, one destination at a time.
 class LiveDirectory {
  public:
-  explicit LiveDirectory(const Plan& plan) : plan_(plan), sources_(plan.sources.size()) {}
+  LiveDirectory(const Plan& plan, host::HostFiles& host)
+      : plan_(plan), host_(host), sources_(plan.sources.size()) {}
 
   // The drift of `destination` from `target`, or empty when it holds `target` or `other`.
   std::optional<Drift> drift(size_t destination, const LiveState& target, const LiveState& other) {
@@ -24,7 +25,7 @@ class LiveDirectory {
       return std::nullopt;
     }
     const ScreenFile screen =
-        find_screen(plan_.settings.destination_directory, plan_.destinations[destination]);
+        find_screen(host_, plan_.settings.destination_directory, plan_.destinations[destination]);
     Drift against_target{destination, DriftKind::missing, target.event, {}};
     if (holds(screen, target, against_target)) return std::nullopt;
     Drift against_other{destination, DriftKind::missing, other.event, {}};
@@ -49,19 +50,22 @@ class LiveDirectory {
       return false;
     }
     const ScreenFile& source = source_screen(plan_.events[state.event].source);
-    const std::optional<bool> same = same_bytes(screen.host_path, source.host_path, drift.problem);
+    const std::optional<bool> same =
+        same_bytes(host_, screen.host_path, source.host_path, drift.problem);
     drift.kind = same ? DriftKind::different : DriftKind::unreadable;
     return same.value_or(false);
   }
 
   const ScreenFile& source_screen(size_t source) {
     if (!sources_[source]) {
-      sources_[source] = find_screen(plan_.settings.source_directory, plan_.sources[source]);
+      sources_[source] =
+          find_screen(host_, plan_.settings.source_directory, plan_.sources[source]);
     }
     return *sources_[source];
   }
 
   const Plan& plan_;
+  host::HostFiles& host_;
   std::vector<std::optional<ScreenFile>> sources_;
 };
 
@@ -104,7 +108,8 @@ std::vector<MissedDay> missed_days(const Plan& plan, const std::vector<LogAccoun
   return missed;
 }
 
-Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int today) {
+Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int today,
+             host::HostFiles& host) {
   Status status;
   status.today = today;
   status.log_kept = log_kept;
@@ -113,7 +118,7 @@ Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int tod
   const int judged = status.today_run == TodayRun::done ? today : today - 1;
   const int last = status.today_run == TodayRun::to_come ? today - 1 : today;
 
-  LiveDirectory live(plan);
+  LiveDirectory live(plan, host);
   for (size_t destination = 0; destination < plan.destinations.size(); ++destination) {
     const LiveState before = state_after(plan, destination, judged);
     const LiveState after = state_after(plan, destination, last);
@@ -138,7 +143,7 @@ Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int tod
   }
 
   std::vector<std::string>& information = status.information;
-  if (!status.drift.empty() && !directory_exists(plan.settings.destination_directory)) {
+  if (!status.drift.empty() && !directory_exists(host, plan.settings.destination_directory)) {
     information.push_back("the live directory " + shown(plan.settings.destination_directory) +
                           " is not on this host");
   }

@@ -13,6 +13,7 @@
 
 #include "editor/plan.h"
 #include "editor/run_history.h"
+#include "host/host_files.h"
 
 namespace pellix::editor {
 
@@ -57,8 +58,10 @@ struct Status {
   }
 };
 
-// The status of the live directory of the current directory's settings.
-Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int today);
+// The status of the live directory of the current directory's settings, its
+// screens looked at on `host`.
+Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int today,
+             host::HostFiles& host);
 
 // "error 53 (File not found) of 12-22-2026": what the error report holds.
 std::string report_named(const ErrorReport& report);

@@ -8,7 +8,6 @@
 #include "editor/shown_text.h"
 #include "editor/status.h"
 #include "editor/wrapped_text.h"
-#include "host/posix/host_files.h"
 #include "schedule/date_text.h"
 #include "schedule/error_texts.h"
 #include "textio/json_writer.h"
@@ -54,10 +53,12 @@ struct Judged {
 };
 
 Judged judge_here(const Session& session) {
-  Judged judged{posix::working_directory().value_or(""), plan_here(session), {}};
+  host::HostFiles& host = session.machine.host_files;
+  Judged judged{host.working_directory().value_or(""), plan_here(session), {}};
   const int today = day_number(session.machine.clock.today());
   if (judged.here.plan) {
-    judged.status = judge(*judged.here.plan, judged.here.history, judged.here.log_kept, today);
+    judged.status =
+        judge(*judged.here.plan, judged.here.history, judged.here.log_kept, today, host);
   }
   judged.status.today = today;
   std::vector<std::string>& problems = judged.status.problems;

@@ -7,10 +7,10 @@
 
 namespace pellix::editor {
 
-Workspace read_workspace(host::Files& files, const host::Process& process) {
+Workspace read_workspace(host::Files& files, const host::Process& process, host::HostFiles& host) {
   return Workspace{
-      read_file(files, process, kSettingsFileName, kSettingsItems),
-      read_file(files, process, kScheduleFileName, std::numeric_limits<size_t>::max())};
+      read_file(files, process, host, kSettingsFileName, kSettingsItems),
+      read_file(files, process, host, kScheduleFileName, std::numeric_limits<size_t>::max())};
 }
 
 }  // namespace pellix::editor

@@ -14,7 +14,7 @@ struct Workspace {
 };
 
 // Both files, read anew through `files`.
-Workspace read_workspace(host::Files& files, const host::Process& process);
+Workspace read_workspace(host::Files& files, const host::Process& process, host::HostFiles& host);
 
 struct Session {
   host::Machine& machine;
@@ -22,7 +22,9 @@ struct Session {
   std::ostream& err;
 
   // Both files, read anew.
-  Workspace read() const { return read_workspace(machine.files, machine.process); }
+  Workspace read() const {
+    return read_workspace(machine.files, machine.process, machine.host_files);
+  }
 };
 
 }  // namespace pellix::editor

@@ -49,6 +49,12 @@ struct PathFacts {
   bool exists() const { return error == 0; }
 };
 
+// The user who owns what a path names.
+struct FileOwner {
+  uint32_t id = 0;
+  std::string name;  // the user database's name for `id`; empty where it has none
+};
+
 // The host path a DOS name stands for, or the DOS machine's error that says why
 // there is none (2 file not found, 3 path not found).
 struct HostPath {
@@ -118,6 +124,9 @@ class HostFiles {
   // Whether `host_path` is, or leads through, a symbolic link of another user that
   // a write may not follow (the rule of the POSIX machine's write target).
   virtual bool foreign_link(const std::string& host_path) = 0;
+  // Who owns what `host_path` names, following symbolic links; empty when it
+  // cannot be looked at, or where the host keeps no owners.
+  virtual std::optional<FileOwner> owner_of(const std::string& host_path) = 0;
   // The names of a directory's entries, without "." and "..", in the order the
   // host gives them. Raises HostError(listing).
   virtual std::vector<std::string> list_directory(const std::string& host_path) = 0;

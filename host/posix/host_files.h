@@ -14,6 +14,7 @@ namespace pellix::posix {
 
 using host::FileIdentity;
 using host::FileKind;
+using host::FileOwner;
 using host::HostError;
 using host::kind_name;
 using host::PathFacts;
@@ -21,12 +22,8 @@ using host::PathFacts;
 // What a path names, following symbolic links.
 PathFacts look_at(const std::string& host_path);
 
-// The user who owns what a path names, following symbolic links.
-struct FileOwner {
-  uint32_t id = 0;
-  std::string name;  // the user database's name for `id`; empty where it has none
-};
-// Empty when the path cannot be looked at.
+// The user who owns what a path names, following symbolic links; empty when the
+// path cannot be looked at.
 std::optional<FileOwner> owner_of(const std::string& host_path);
 
 // The host's working directory, as an absolute path; empty when it cannot be had.

@@ -28,6 +28,10 @@ host::PathFacts PosixHostFiles::look_at(const std::string& host_path) {
   return posix::look_at(host_path);
 }
 
+std::optional<host::FileOwner> PosixHostFiles::owner_of(const std::string& host_path) {
+  return posix::owner_of(host_path);
+}
+
 bool PosixHostFiles::foreign_link(const std::string& host_path) {
   return write_target(host_path).foreign_link_owner.has_value();
 }

@@ -15,6 +15,7 @@ class PosixHostFiles final : public host::HostFiles {
 
   host::PathFacts look_at(const std::string& host_path) override;
   bool foreign_link(const std::string& host_path) override;
+  std::optional<host::FileOwner> owner_of(const std::string& host_path) override;
   std::vector<std::string> list_directory(const std::string& host_path) override;
   std::string read_whole_file(const std::string& host_path) override;
   std::unique_ptr<host::InputFile> open_input(const std::string& host_path) override;

@@ -78,6 +78,8 @@ class SimHostFiles final : public host::HostFiles {
   host::PathFacts look_at(const std::string& host_path) override;
   // No link is another user's here.
   bool foreign_link(const std::string&) override { return false; }
+  // The simulated drives keep no owners.
+  std::optional<host::FileOwner> owner_of(const std::string&) override { return std::nullopt; }
   std::vector<std::string> list_directory(const std::string& host_path) override;
   std::string read_whole_file(const std::string& host_path) override;
   std::unique_ptr<host::InputFile> open_input(const std::string& host_path) override;

@@ -97,7 +97,7 @@ TEST(LineMapTest, QuotesFollowTheFieldReader) {
     sim::SimMachine m;
     m.files.add_file("C:\\POST.DAT", text);
     std::string all;
-    for (const auto& field : editor::read_file(m.files, m.process, "POST.DAT", SIZE_MAX).fields) {
+    for (const auto& field : editor::read_file(m.files, m.process, m.host_files, "POST.DAT", SIZE_MAX).fields) {
       all += field.value;
     }
     return all;
