@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/posix/memory_reserve.h"
+#include "host/posix/posix_host_files.h"
 #include "host/posix/program_start.h"
 #include "host/posix/standard_output.h"
 #include "host/version.h"
@@ -20,14 +21,15 @@ namespace {
 
 int run_interpreter(int argc, char** argv) {
   using namespace pellix::interpreter;
+  pellix::posix::PosixHostFiles host;
   const Invocation invocation = read_invocation(std::vector<std::string>(argv + 1, argv + argc));
   int status = 1;
   switch (invocation.mode) {
     case Invocation::Mode::one_line:
-      status = run_command_line(invocation.text, std::cout) == Ran::failed ? 1 : 0;
+      status = run_command_line(invocation.text, host, std::cout) == Ran::failed ? 1 : 0;
       break;
     case Invocation::Mode::prompt:
-      status = run_prompt_loop(std::cin, std::cout, isatty(STDIN_FILENO) == 0);
+      status = run_prompt_loop(host, std::cin, std::cout, isatty(STDIN_FILENO) == 0);
       break;
     case Invocation::Mode::help:
       status = pellix::posix::print_only("pellix-command", kUsage);

@@ -1,8 +1,5 @@
 #include "interpreter/copy_command.h"
 
-#include "host/posix/dos_path.h"
-#include "host/posix/host_files.h"
-#include "host/posix/write_target.h"
 #include "interpreter/command_error.h"
 #include "interpreter/dos_name.h"
 #include "interpreter/dos_output.h"
@@ -24,14 +21,14 @@ struct Destination {
   std::string host_path;  // of the file, when not a directory
 };
 
-Destination find_destination(const std::string& dos_name) {
-  const posix::HostPath found = posix::resolve_dos_path(dos_name, true);
+Destination find_destination(host::HostFiles& host, const std::string& dos_name) {
+  const host::HostPath found = host.resolve(dos_name, true);
   if (found.error != 0) throw CommandError("Path not found - " + dos_name);
   // Another user's link is followed to no file and into no directory.
-  if (posix::write_target(found.path).foreign_link_owner) {
+  if (host.foreign_link(found.path)) {
     throw CommandError("Access denied - " + dos_name);
   }
-  const posix::PathFacts facts = posix::look_at(found.path);
+  const host::PathFacts facts = host.look_at(found.path);
   const bool exists = facts.exists();
   if (facts.directory) return {true, dos_name, {}};
   const std::string last = split_dos_name(dos_name).last;
@@ -41,34 +38,37 @@ Destination find_destination(const std::string& dos_name) {
   return {false, dos_name, found.path};
 }
 
-FileName target_for(const Destination& destination, const SelectedFile& file) {
+FileName target_for(host::HostFiles& host, const Destination& destination,
+                    const SelectedFile& file) {
   if (!destination.directory) return {destination.host_path, destination.dos_name};
   const std::string dos_name = join_dos_name(destination.dos_name, file.name);
   // The entry that differs only in case is the one replaced, as DOS would see it.
-  const posix::HostPath found = posix::resolve_dos_path(dos_name, true);
+  const host::HostPath found = host.resolve(dos_name, true);
   if (found.error != 0) throw CommandError("Path not found - " + dos_name);
   return {found.path, dos_name};
 }
 
 }  // namespace
 
-void run_copy(const std::vector<std::string>& arguments, std::ostream& out) {
+void run_copy(host::HostFiles& host, const std::vector<std::string>& arguments, std::ostream& out) {
   if (arguments.empty()) throw CommandError("Required parameter missing");
   if (arguments.size() > 2) throw CommandError("Too many parameters - " + arguments[2]);
   const std::string& source = arguments[0];
   size_t copied = 0;
   try {
-    Selection selection = select_files(source);
+    Selection selection = select_files(host, source);
     // A directory as the source stands for every file in it.
     if (selection.names == Selection::Names::directory)
-      selection = select_files(join_dos_name(source, "*"));
+      selection = select_files(host, join_dos_name(source, "*"));
     if (selection.files.empty()) throw CommandError("File not found - " + source);
-    const Destination destination = find_destination(arguments.size() > 1 ? arguments[1] : "");
+    const Destination destination =
+        find_destination(host, arguments.size() > 1 ? arguments[1] : "");
     if (!destination.directory && selection.files.size() > 1) {
       throw CommandError("Cannot copy several files onto one file - " + destination.dos_name);
     }
     for (const SelectedFile& file : selection.files) {
-      copy_file_replacing({file.host_path, file.dos_name}, target_for(destination, file));
+      copy_file_replacing(host, {file.host_path, file.dos_name},
+                          target_for(host, destination, file));
       ++copied;
     }
   } catch (const CommandError& error) {

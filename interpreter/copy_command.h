@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "host/host_files.h"
+
 namespace pellix::interpreter {
 
 // Prints the count of files copied; raises CommandError, whose closing line is
 // that count, when it cannot copy them all.
-void run_copy(const std::vector<std::string>& arguments, std::ostream& out);
+void run_copy(host::HostFiles& host, const std::vector<std::string>& arguments, std::ostream& out);
 
 }  // namespace pellix::interpreter

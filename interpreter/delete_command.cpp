@@ -2,17 +2,16 @@
 
 #include <optional>
 
-#include "host/posix/host_files.h"
 #include "interpreter/command_error.h"
 #include "interpreter/file_selection.h"
 
 namespace pellix::interpreter {
 
-void run_delete(const std::vector<std::string>& arguments) {
+void run_delete(host::HostFiles& host, const std::vector<std::string>& arguments) {
   if (arguments.empty()) throw CommandError("Required parameter missing");
   if (arguments.size() > 1) throw CommandError("Too many parameters - " + arguments[1]);
   const std::string& path = arguments[0];
-  const Selection selection = select_files(path);
+  const Selection selection = select_files(host, path);
   using Names = Selection::Names;
   if (selection.names == Names::missing_directory) throw CommandError("Path not found - " + path);
   if (selection.names == Names::directory) throw CommandError("Access denied - " + path);
@@ -23,9 +22,9 @@ void run_delete(const std::vector<std::string>& arguments) {
   std::optional<std::string> kept;
   for (const SelectedFile& file : selection.files) {
     try {
-      posix::remove_file(file.host_path);
-    } catch (const posix::HostError& error) {
-      if (error.step() != posix::HostError::Step::target_not_a_file) {
+      host.remove_file(file.host_path);
+    } catch (const host::HostError& error) {
+      if (error.step() != host::HostError::Step::target_not_a_file) {
         throw CommandError(os_error_message(error.error(), file.dos_name));
       }
       if (!kept) kept = file.dos_name;

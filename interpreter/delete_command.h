@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "host/host_files.h"
+
 namespace pellix::interpreter {
 
 // Prints nothing when it removed what was named; raises CommandError otherwise.
-void run_delete(const std::vector<std::string>& arguments);
+void run_delete(host::HostFiles& host, const std::vector<std::string>& arguments);
 
 }  // namespace pellix::interpreter

@@ -1,16 +1,15 @@
 #include "interpreter/file_copy.h"
 
 #include <cerrno>
+#include <memory>
 
-#include "host/posix/host_files.h"
-#include "host/posix/replace_file.h"
 #include "interpreter/command_error.h"
 
 namespace pellix::interpreter {
 
 namespace {
 
-using posix::HostError;
+using host::HostError;
 
 // The line for a failure of the copy, about the file it concerns.
 CommandError copy_error(const HostError& error, const FileName& source, const FileName& target) {
@@ -33,16 +32,16 @@ CommandError copy_error(const HostError& error, const FileName& source, const Fi
 
 }  // namespace
 
-void copy_file_replacing(const FileName& source, const FileName& target) {
+void copy_file_replacing(host::HostFiles& host, const FileName& source, const FileName& target) {
   try {
-    posix::InputFile input(source.host_path);
-    if (!input.regular()) throw CommandError("Not a regular file - " + source.dos_name);
-    const posix::PathFacts old = posix::look_at(target.host_path);
-    if (old.exists() && old.identity == input.identity()) {
+    const std::unique_ptr<host::InputFile> input = host.open_input(source.host_path);
+    if (!input->regular()) throw CommandError("Not a regular file - " + source.dos_name);
+    const host::PathFacts old = host.look_at(target.host_path);
+    if (old.exists() && old.identity == input->identity()) {
       throw CommandError("File cannot be copied onto itself");
     }
     // A new file takes the source's permissions, as the umask allows.
-    posix::replace_file(target.host_path, input, input.permissions() & 0777);
+    host.replace_file(target.host_path, *input, input->permissions() & 0777);
   } catch (const HostError& error) {
     throw copy_error(error, source, target);
   }

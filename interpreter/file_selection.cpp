@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "host/posix/dos_path.h"
-#include "host/posix/host_files.h"
-#include "host/posix/replace_file.h"
+#include "host/replacement_temporary.h"
 #include "interpreter/command_error.h"
 #include "interpreter/dos_name.h"
 #include "interpreter/wildcard.h"
@@ -13,8 +11,8 @@ namespace pellix::interpreter {
 
 namespace {
 
-bool is_directory(const std::string& host_path) {
-  return posix::look_at(host_path).directory;
+bool is_directory(host::HostFiles& host, const std::string& host_path) {
+  return host.look_at(host_path).directory;
 }
 
 std::string base_name(const std::string& host_path) {
@@ -22,24 +20,24 @@ std::string base_name(const std::string& host_path) {
   return slash == host_path.npos ? host_path : host_path.substr(slash + 1);
 }
 
-Selection matching_entries(const DosName& parts, std::string_view dos_name) {
-  const posix::HostPath directory = posix::resolve_dos_path(parts.directory, false);
-  if (directory.error != 0 || !is_directory(directory.path)) {
+Selection matching_entries(host::HostFiles& host, const DosName& parts, std::string_view dos_name) {
+  const host::HostPath directory = host.resolve(parts.directory, false);
+  if (directory.error != 0 || !is_directory(host, directory.path)) {
     return {Selection::Names::missing_directory, {}};
   }
   std::vector<std::string> names;
   try {
-    names = posix::list_directory(directory.path);
-  } catch (const posix::HostError& error) {
+    names = host.list_directory(directory.path);
+  } catch (const host::HostError& error) {
     throw CommandError(os_error_message(error.error(), dos_name));
   }
   Selection selection;
   for (std::string& name : names) {
     // A copy in progress, or one that was killed, is never a file of the user's.
-    if (posix::is_replacement_temporary(name) || !matches_wildcard(parts.last, name)) continue;
+    if (host::is_replacement_temporary(name) || !matches_wildcard(parts.last, name)) continue;
     std::string host_path = directory.path + (directory.path.ends_with('/') ? "" : "/") + name;
     // A link to a directory counts as a directory; a dangling link as a file.
-    if (is_directory(host_path)) continue;
+    if (is_directory(host, host_path)) continue;
     std::string shown = join_dos_name(parts.directory, name);
     selection.files.push_back({std::move(host_path), std::move(name), std::move(shown)});
   }
@@ -50,16 +48,16 @@ Selection matching_entries(const DosName& parts, std::string_view dos_name) {
 
 }  // namespace
 
-Selection select_files(std::string_view dos_name) {
+Selection select_files(host::HostFiles& host, std::string_view dos_name) {
   const DosName parts = split_dos_name(dos_name);
-  if (has_wildcards(parts.last)) return matching_entries(parts, dos_name);
-  const posix::HostPath found = posix::resolve_dos_path(dos_name, false);
+  if (has_wildcards(parts.last)) return matching_entries(host, parts, dos_name);
+  const host::HostPath found = host.resolve(dos_name, false);
   if (found.error != 0) {
     // The platform says 2 when only the last component is missing.
     return {found.error == 2 ? Selection::Names::missing_file : Selection::Names::missing_directory,
             {}};
   }
-  if (is_directory(found.path)) return {Selection::Names::directory, {}};
+  if (is_directory(host, found.path)) return {Selection::Names::directory, {}};
   Selection selection;
   selection.files.push_back({found.path, base_name(found.path), std::string(dos_name)});
   return selection;

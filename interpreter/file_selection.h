@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/host_files.h"
+
 namespace pellix::interpreter {
 
 struct SelectedFile {
@@ -25,7 +27,8 @@ struct Selection {
   std::vector<SelectedFile> files;  // in byte order of their names
 };
 
-// Raises CommandError when a directory that exists cannot be read.
-Selection select_files(std::string_view dos_name);
+// The files on `host`. Raises CommandError when a directory that exists cannot be
+// read.
+Selection select_files(host::HostFiles& host, std::string_view dos_name);
 
 }  // namespace pellix::interpreter

@@ -11,15 +11,15 @@
 
 namespace pellix::interpreter {
 
-Ran run_command_line(std::string_view line, std::ostream& out) {
+Ran run_command_line(std::string_view line, host::HostFiles& host, std::ostream& out) {
   const CommandLine command = split_command_line(line);
   if (command.word.empty()) return Ran::done;
   const std::string word = host::upper_cased(std::string(command.word));
   try {
     if (word == "COPY") {
-      run_copy(command.arguments, out);
+      run_copy(host, command.arguments, out);
     } else if (word == "DEL" || word == "ERASE") {
-      run_delete(command.arguments);
+      run_delete(host, command.arguments);
     } else if (word == "EXIT") {
       return Ran::exit;
     } else {

@@ -1,9 +1,11 @@
 #pragma once
-// Carries out one command line: COPY, DEL, ERASE or EXIT, the command word in
-// any case. The line is the command and its file names, nothing more: no other
+// Carries out one command line on the host's files: COPY, DEL, ERASE or EXIT, the
+// command word in any case. The line is the command and its file names, nothing more: no other
 // program is started and nothing is redirected.
 #include <ostream>
 #include <string_view>
+
+#include "host/host_files.h"
 
 namespace pellix::interpreter {
 
@@ -13,6 +15,6 @@ enum class Ran {
   exit,    // EXIT
 };
 
-Ran run_command_line(std::string_view line, std::ostream& out);
+Ran run_command_line(std::string_view line, host::HostFiles& host, std::ostream& out);
 
 }  // namespace pellix::interpreter

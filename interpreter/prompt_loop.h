@@ -6,13 +6,15 @@
 #include <ostream>
 #include <string>
 
+#include "host/host_files.h"
+
 namespace pellix::interpreter {
 
-std::string prompt_text();
+std::string prompt_text(host::HostFiles& host);
 
-// `echo_input` writes each line read after its prompt, as DOS does when the
-// input is not the keyboard, so the output reads like a session. Returns the
-// exit status, 0.
-int run_prompt_loop(std::istream& in, std::ostream& out, bool echo_input);
+// Carries the lines out on `host`. `echo_input` writes each line read after its
+// prompt, as DOS does when the input is not the keyboard, so the output reads
+// like a session. Returns the exit status, 0.
+int run_prompt_loop(host::HostFiles& host, std::istream& in, std::ostream& out, bool echo_input);
 
 }  // namespace pellix::interpreter
