@@ -1,8 +1,5 @@
 // pellix-command: the command interpreter that the POSIX machine offers as
 // COMSPEC. `/C LINE` carries out one command line; without it, a prompt.
-#include <signal.h>
-#include <unistd.h>
-
 #include <iostream>
 #include <new>
 #include <string>
@@ -29,7 +26,7 @@ int run_interpreter(int argc, char** argv) {
       status = run_command_line(invocation.text, host, std::cout) == Ran::failed ? 1 : 0;
       break;
     case Invocation::Mode::prompt:
-      status = run_prompt_loop(host, std::cin, std::cout, isatty(STDIN_FILENO) == 0);
+      status = run_prompt_loop(host, std::cin, std::cout, !pellix::posix::stdin_is_terminal());
       break;
     case Invocation::Mode::help:
       status = pellix::posix::print_only("pellix-command", kUsage);
@@ -52,9 +49,8 @@ int run_interpreter(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (!pellix::posix::make_standard_descriptors_open()) return 1;
-  // A file size limit then fails the write, which the copy reports and cleans up
-  // after, instead of ending the program with the temporary still there.
-  signal(SIGXFSZ, SIG_IGN);
+  // A copy that meets a file size limit says so and leaves no temporary behind.
+  pellix::posix::let_file_size_limit_fail_writes();
   if (!pellix::posix::take_memory_reserve()) return pellix::posix::say_out_of_memory("pellix-command");
   try {
     return run_interpreter(argc, argv);

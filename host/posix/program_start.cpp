@@ -1,6 +1,7 @@
 #include "host/posix/program_start.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,14 @@ bool make_standard_descriptors_open() {
     }
   }
   return true;
+}
+
+void let_file_size_limit_fail_writes() {
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+bool stdin_is_terminal() {
+  return isatty(STDIN_FILENO) == 1;
 }
 
 std::string enter_directory(const std::string& directory) {

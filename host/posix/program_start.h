@@ -10,6 +10,14 @@ namespace pellix::posix {
 // text). False when /dev/null cannot be opened: the program must not go on.
 bool make_standard_descriptors_open();
 
+// A file size limit (ulimit -f) fails the write that meets it, instead of ending
+// the program by SIGXFSZ: a program that replaces files then reports the failure
+// and cleans up after it, instead of ending with its new file still there.
+void let_file_size_limit_fail_writes();
+
+// Whether standard input is a terminal.
+bool stdin_is_terminal();
+
 // Makes `directory` the working directory; gives "" or why it cannot ("No such
 // file or directory").
 std::string enter_directory(const std::string& directory);
