@@ -2,8 +2,6 @@
 // one -C names), and tells the program that started it how the run ended: the
 // exit status, a line on standard error, and a stop request's own signal. With
 // -n, the same run on a machine that changes nothing, and its report.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -69,7 +67,7 @@ int dry_run(const pellix::Invocation& invocation) {
   // A reader that takes no more holds the report only until the host asks to stop;
   // a dry run already asked to stop gives the report up rather than wait for it.
   const bool written =
-      pellix::posix::InheritedOutput(STDOUT_FILENO).write_all(report.data(), report.size());
+      pellix::posix::InheritedOutput::standard_output().write_all(report.data(), report.size());
   if (!written && stop_signal == 0) {
     std::fprintf(stderr, "pellix: cannot write the dry run's report to standard output%s%s\n",
                  errno != 0 ? ": " : "", errno != 0 ? std::strerror(errno) : "");

@@ -16,6 +16,10 @@
 
 namespace pellix::posix {
 
+InheritedOutput InheritedOutput::standard_output() {
+  return InheritedOutput(STDOUT_FILENO);
+}
+
 namespace {
 
 // The terminal `fd` is, opened anew without waiting; -1 when it cannot be.

@@ -29,6 +29,8 @@ namespace pellix::posix {
 class InheritedOutput {
  public:
   explicit InheritedOutput(int fd) : fd_(fd) {}
+  // The program's standard output, descriptor 1.
+  static InheritedOutput standard_output();
   InheritedOutput(const InheritedOutput&) = delete;
   InheritedOutput& operator=(const InheritedOutput&) = delete;
 
