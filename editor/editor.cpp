@@ -5,7 +5,7 @@
 #include <new>
 
 #include "editor/checks.h"
-#include "editor/commands.h"
+#include "editor/commands/commands.h"
 #include "editor/edit_error.h"
 #include "editor/invocation.h"
 #include "host/output_refused.h"

@@ -1,5 +1,5 @@
 #include "editor/checks.h"
-#include "editor/commands.h"
+#include "editor/commands/commands.h"
 #include "editor/edit_error.h"
 #include "editor/file_edit.h"
 #include "editor/name_check.h"

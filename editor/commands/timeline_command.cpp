@@ -1,6 +1,6 @@
 #include <charconv>
 
-#include "editor/commands.h"
+#include "editor/commands/commands.h"
 #include "editor/edit_error.h"
 #include "editor/plan_here.h"
 #include "editor/timeline.h"

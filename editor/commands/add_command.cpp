@@ -1,7 +1,7 @@
 #include <sstream>
 
 #include "editor/checks.h"
-#include "editor/commands.h"
+#include "editor/commands/commands.h"
 #include "editor/edit_error.h"
 #include "editor/file_edit.h"
 #include "editor/name_check.h"

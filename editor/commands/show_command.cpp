@@ -1,5 +1,5 @@
 #include "editor/checks.h"
-#include "editor/commands.h"
+#include "editor/commands/commands.h"
 #include "editor/schedule.h"
 #include "editor/shown_text.h"
 #include "schedule/date_text.h"

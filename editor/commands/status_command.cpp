@@ -2,7 +2,7 @@
 #include <string>
 
 #include "editor/checks.h"
-#include "editor/commands.h"
+#include "editor/commands/commands.h"
 #include "editor/plan_here.h"
 #include "editor/plan_notes.h"
 #include "editor/shown_text.h"

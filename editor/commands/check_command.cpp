@@ -1,5 +1,5 @@
 #include "editor/checks.h"
-#include "editor/commands.h"
+#include "editor/commands/commands.h"
 
 namespace pellix::editor {
 

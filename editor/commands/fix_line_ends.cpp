@@ -1,4 +1,4 @@
-#include "editor/commands.h"
+#include "editor/commands/commands.h"
 #include "editor/file_edit.h"
 #include "editor/line_map.h"
 #include "textio/file_record.h"
