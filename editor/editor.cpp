@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "editor/checks.h"
+#include "editor/checks/checks.h"
 #include "editor/commands/commands.h"
 #include "editor/edit_error.h"
 #include "editor/invocation.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "editor/checks.h"
+#include "editor/checks/checks.h"
 #include "schedule/command_lines.h"
 #include "schedule/error_texts.h"
 #include "textio/failure.h"

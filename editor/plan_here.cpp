@@ -1,6 +1,6 @@
 #include "editor/plan_here.h"
 
-#include "editor/checks.h"
+#include "editor/checks/checks.h"
 #include "editor/schedule.h"
 #include "editor/screen_files.h"
 

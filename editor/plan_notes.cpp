@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "editor/checks.h"
+#include "editor/checks/checks.h"
 #include "editor/shown_text.h"
 #include "schedule/date_text.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/checks.h"
+#include "editor/checks/checks.h"
 #include "editor/edit_error.h"
 #include "editor/field_text.h"
 #include "editor/schedule.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor/file_reading.h"
-#include "editor/finding.h"
+#include "editor/checks/finding.h"
 #include "schedule/record.h"
 #include "schedule/settings.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/checks.h"
+#include "editor/checks/checks.h"
 #include "editor/plan_notes.h"
 #include "editor/screen_files.h"
 #include "editor/shown_text.h"

@@ -1,6 +1,6 @@
 #include <sstream>
 
-#include "editor/checks.h"
+#include "editor/checks/checks.h"
 #include "editor/commands/commands.h"
 #include "editor/edit_error.h"
 #include "editor/file_edit.h"

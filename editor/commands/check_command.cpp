@@ -1,4 +1,4 @@
-#include "editor/checks.h"
+#include "editor/checks/checks.h"
 #include "editor/commands/commands.h"
 
 namespace pellix::editor {

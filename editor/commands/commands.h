@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/finding.h"
+#include "editor/checks/finding.h"
 #include "editor/rewrite.h"
 #include "editor/workspace.h"
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <string>
 
-#include "editor/checks.h"
+#include "editor/checks/checks.h"
 #include "editor/commands/commands.h"
 #include "editor/plan_here.h"
 #include "editor/plan_notes.h"

@@ -1,4 +1,4 @@
-#include "editor/checks.h"
+#include "editor/checks/checks.h"
 #include "schedule/error_texts.h"
 #include "textio/file_record.h"
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "editor/checks.h"
+#include "editor/checks/checks.h"
 #include "editor/name_check.h"
 #include "editor/schedule.h"
 #include "editor/shown_text.h"

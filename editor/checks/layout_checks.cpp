@@ -2,7 +2,7 @@
 #include <map>
 #include <set>
 
-#include "editor/checks.h"
+#include "editor/checks/checks.h"
 #include "editor/schedule.h"
 
 namespace pellix::editor {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editor/file_reading.h"
-#include "editor/finding.h"
+#include "editor/checks/finding.h"
 #include "host/clock.h"
 #include "host/host_files.h"
 #include "textio/failure.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <unordered_set>
 
-#include "editor/checks.h"
+#include "editor/checks/checks.h"
 #include "editor/name_check.h"
 #include "editor/name_key.h"
 #include "editor/plan_notes.h"

@@ -1,4 +1,4 @@
-#include "editor/finding.h"
+#include "editor/checks/finding.h"
 
 #include <algorithm>
 
