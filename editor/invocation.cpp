@@ -3,7 +3,7 @@
 #include <map>
 
 #include "editor/edit_error.h"
-#include "editor/timeline.h"
+#include "editor/plan/timeline.h"
 #include "schedule/calendar_date.h"
 
 namespace pellix::editor {

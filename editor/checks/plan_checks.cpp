@@ -8,7 +8,7 @@
 #include "editor/checks/checks.h"
 #include "editor/name_check.h"
 #include "editor/name_key.h"
-#include "editor/plan_notes.h"
+#include "editor/plan/plan_notes.h"
 #include "editor/schedule.h"
 #include "editor/shown_text.h"
 #include "host/ascii.h"

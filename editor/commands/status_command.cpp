@@ -3,10 +3,10 @@
 
 #include "editor/checks/checks.h"
 #include "editor/commands/commands.h"
-#include "editor/plan_here.h"
-#include "editor/plan_notes.h"
+#include "editor/plan/plan_here.h"
+#include "editor/plan/plan_notes.h"
 #include "editor/shown_text.h"
-#include "editor/status.h"
+#include "editor/plan/status.h"
 #include "editor/wrapped_text.h"
 #include "schedule/date_text.h"
 #include "schedule/error_texts.h"

@@ -2,8 +2,8 @@
 
 #include "editor/commands/commands.h"
 #include "editor/edit_error.h"
-#include "editor/plan_here.h"
-#include "editor/timeline.h"
+#include "editor/plan/plan_here.h"
+#include "editor/plan/timeline.h"
 
 namespace pellix::editor {
 

@@ -1,7 +1,7 @@
 // The timeline: the picture of a small plan cell for cell, at the edges of its
 // window too, in colour and without, fitted to a width; and the bundled example in
 // a pipe against its golden file.
-#include "editor/timeline.h"
+#include "editor/plan/timeline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "editor/status.h"
+#include "editor/plan/status.h"
 
 #include <algorithm>
 
 #include "editor/checks/checks.h"
-#include "editor/plan_notes.h"
-#include "editor/screen_files.h"
+#include "editor/plan/plan_notes.h"
+#include "editor/plan/screen_files.h"
 #include "editor/shown_text.h"
 #include "schedule/date_text.h"
 #include "textio/failure.h"

@@ -1,4 +1,4 @@
-#include "editor/plan.h"
+#include "editor/plan/plan.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "editor/plan_notes.h"
+#include "editor/plan/plan_notes.h"
 
 #include <algorithm>
 #include <map>

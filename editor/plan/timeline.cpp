@@ -1,8 +1,8 @@
-#include "editor/timeline.h"
+#include "editor/plan/timeline.h"
 
 #include <algorithm>
 
-#include "editor/plan_notes.h"
+#include "editor/plan/plan_notes.h"
 #include "editor/shown_text.h"
 #include "editor/wrapped_text.h"
 #include "schedule/file_names.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/plan.h"
-#include "editor/status.h"
+#include "editor/plan/plan.h"
+#include "editor/plan/status.h"
 
 namespace pellix::editor {
 

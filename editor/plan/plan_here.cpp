@@ -1,8 +1,8 @@
-#include "editor/plan_here.h"
+#include "editor/plan/plan_here.h"
 
 #include "editor/checks/checks.h"
 #include "editor/schedule.h"
-#include "editor/screen_files.h"
+#include "editor/plan/screen_files.h"
 
 namespace pellix::editor {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/plan.h"
+#include "editor/plan/plan.h"
 
 namespace pellix::editor {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "editor/plan.h"
-#include "editor/run_history.h"
+#include "editor/plan/plan.h"
+#include "editor/plan/run_history.h"
 #include "host/host_files.h"
 
 namespace pellix::editor {

@@ -1,4 +1,4 @@
-#include "editor/screen_files.h"
+#include "editor/plan/screen_files.h"
 
 #include <cstring>
 

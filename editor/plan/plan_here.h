@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/plan.h"
-#include "editor/run_history.h"
+#include "editor/plan/plan.h"
+#include "editor/plan/run_history.h"
 #include "editor/workspace.h"
 
 namespace pellix::editor {

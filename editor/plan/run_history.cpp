@@ -1,4 +1,4 @@
-#include "editor/run_history.h"
+#include "editor/plan/run_history.h"
 
 #include <cstring>
 
