@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/rewrite.h"
+#include "editor/files/rewrite.h"
 #include "host/clock.h"
 
 namespace pellix::editor {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/served_file.h"
+#include "editor/files/served_file.h"
 #include "host/posix/dos_path.h"
 #include "host/posix/posix_files.h"
 #include "host/sim/sim_files.h"

@@ -3,7 +3,7 @@
 // that a run would not read or act on as their author meant.
 #include <string>
 
-#include "editor/file_reading.h"
+#include "editor/files/file_reading.h"
 #include "editor/checks/finding.h"
 #include "host/clock.h"
 #include "host/host_files.h"

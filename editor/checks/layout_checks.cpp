@@ -3,7 +3,7 @@
 #include <set>
 
 #include "editor/checks/checks.h"
-#include "editor/schedule.h"
+#include "editor/files/schedule.h"
 
 namespace pellix::editor {
 

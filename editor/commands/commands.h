@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "editor/checks/finding.h"
-#include "editor/rewrite.h"
-#include "editor/workspace.h"
+#include "editor/files/rewrite.h"
+#include "editor/files/workspace.h"
 
 namespace pellix::editor {
 

@@ -1,6 +1,6 @@
 #include "editor/commands/commands.h"
-#include "editor/file_edit.h"
-#include "editor/line_map.h"
+#include "editor/files/file_edit.h"
+#include "editor/files/line_map.h"
 #include "textio/file_record.h"
 
 namespace pellix::editor {

@@ -3,8 +3,8 @@
 #include "editor/checks/checks.h"
 #include "editor/commands/commands.h"
 #include "editor/edit_error.h"
-#include "editor/file_edit.h"
-#include "editor/rewrite.h"
+#include "editor/files/file_edit.h"
+#include "editor/files/rewrite.h"
 #include "editor/shown_text.h"
 #include "schedule/file_names.h"
 

@@ -7,7 +7,7 @@
 
 #include "editor/plan/plan.h"
 #include "editor/plan/run_history.h"
-#include "editor/workspace.h"
+#include "editor/files/workspace.h"
 
 namespace pellix::editor {
 

@@ -1,6 +1,6 @@
 // Fields written by pellix-edit read back by the field reader value for value,
 // with quotes only where a value needs them.
-#include "editor/field_text.h"
+#include "editor/files/field_text.h"
 
 #include <gtest/gtest.h>
 

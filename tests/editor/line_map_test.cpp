@@ -1,13 +1,13 @@
 // Lines as the author of a file sees them, the line ends a run joins, and how
 // they are mended.
-#include "editor/line_map.h"
+#include "editor/files/line_map.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
-#include "editor/file_reading.h"
+#include "editor/files/file_reading.h"
 #include "host/sim/sim_machine.h"
 
 namespace pellix::testing {

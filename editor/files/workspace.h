@@ -3,7 +3,7 @@
 // directory, read as a run reads them, on the machine a run uses.
 #include <ostream>
 
-#include "editor/file_reading.h"
+#include "editor/files/file_reading.h"
 #include "host/machine.h"
 
 namespace pellix::editor {

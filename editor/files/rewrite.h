@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/file_reading.h"
+#include "editor/files/file_reading.h"
 #include "editor/checks/finding.h"
 #include "schedule/record.h"
 #include "schedule/settings.h"

@@ -1,4 +1,4 @@
-#include "editor/served_file.h"
+#include "editor/files/served_file.h"
 
 #include "host/ascii.h"
 #include "textio/failure.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "editor/file_reading.h"
+#include "editor/files/file_reading.h"
 #include "schedule/record.h"
 #include "schedule/settings.h"
 

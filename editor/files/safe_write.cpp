@@ -1,4 +1,4 @@
-#include "editor/safe_write.h"
+#include "editor/files/safe_write.h"
 
 #include <cstring>
 #include <optional>

@@ -1,12 +1,12 @@
-#include "editor/file_edit.h"
+#include "editor/files/file_edit.h"
 
 #include <chrono>
 #include <cstring>
 
 #include "editor/edit_error.h"
-#include "editor/file_reading.h"
-#include "editor/safe_write.h"
-#include "editor/served_file.h"
+#include "editor/files/file_reading.h"
+#include "editor/files/safe_write.h"
+#include "editor/files/served_file.h"
 
 namespace pellix::editor {
 

@@ -1,4 +1,4 @@
-#include "editor/field_text.h"
+#include "editor/files/field_text.h"
 
 #include "editor/edit_error.h"
 #include "textio/file_record.h"

@@ -1,9 +1,9 @@
-#include "editor/file_reading.h"
+#include "editor/files/file_reading.h"
 
 #include <algorithm>
 #include <array>
 
-#include "editor/counting_files.h"
+#include "editor/files/counting_files.h"
 #include "editor/edit_error.h"
 #include "textio/field_reader.h"
 #include "textio/file_table.h"

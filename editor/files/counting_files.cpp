@@ -1,4 +1,4 @@
-#include "editor/counting_files.h"
+#include "editor/files/counting_files.h"
 
 namespace pellix::editor {
 

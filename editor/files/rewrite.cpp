@@ -1,11 +1,11 @@
-#include "editor/rewrite.h"
+#include "editor/files/rewrite.h"
 
 #include <algorithm>
 
 #include "editor/checks/checks.h"
 #include "editor/edit_error.h"
-#include "editor/field_text.h"
-#include "editor/schedule.h"
+#include "editor/files/field_text.h"
+#include "editor/files/schedule.h"
 #include "editor/shown_text.h"
 #include "schedule/command_lines.h"
 

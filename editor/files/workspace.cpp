@@ -1,8 +1,8 @@
-#include "editor/workspace.h"
+#include "editor/files/workspace.h"
 
 #include <limits>
 
-#include "editor/schedule.h"
+#include "editor/files/schedule.h"
 #include "schedule/file_names.h"
 
 namespace pellix::editor {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/line_map.h"
+#include "editor/files/line_map.h"
 #include "host/files.h"
 #include "host/host_files.h"
 #include "host/process.h"

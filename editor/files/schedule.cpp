@@ -1,4 +1,4 @@
-#include "editor/schedule.h"
+#include "editor/files/schedule.h"
 
 namespace pellix::editor {
 

@@ -1,4 +1,4 @@
-#include "editor/line_map.h"
+#include "editor/files/line_map.h"
 
 #include <algorithm>
 

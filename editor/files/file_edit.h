@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "editor/workspace.h"
+#include "editor/files/workspace.h"
 #include "host/host_files.h"
 
 namespace pellix::editor {
