@@ -3,7 +3,7 @@
 #include <set>
 
 #include "editor/checks/checks.h"
-#include "editor/files/schedule.h"
+#include "editor/files/settings_and_records.h"
 
 namespace pellix::editor {
 

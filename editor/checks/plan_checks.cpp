@@ -9,7 +9,7 @@
 #include "editor/name_check.h"
 #include "editor/name_key.h"
 #include "editor/plan/plan_notes.h"
-#include "editor/files/schedule.h"
+#include "editor/files/settings_and_records.h"
 #include "editor/shown_text.h"
 #include "host/ascii.h"
 #include "schedule/calendar_date.h"

@@ -1,6 +1,6 @@
 #include "editor/checks/checks.h"
 #include "editor/name_check.h"
-#include "editor/files/schedule.h"
+#include "editor/files/settings_and_records.h"
 #include "editor/shown_text.h"
 #include "schedule/calendar_date.h"
 #include "schedule/command_lines.h"

@@ -1,6 +1,6 @@
 #include "editor/checks/checks.h"
 #include "editor/commands/commands.h"
-#include "editor/files/schedule.h"
+#include "editor/files/settings_and_records.h"
 #include "editor/shown_text.h"
 #include "schedule/date_text.h"
 #include "textio/json_writer.h"

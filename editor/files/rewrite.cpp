@@ -5,7 +5,7 @@
 #include "editor/checks/checks.h"
 #include "editor/edit_error.h"
 #include "editor/files/field_text.h"
-#include "editor/files/schedule.h"
+#include "editor/files/settings_and_records.h"
 #include "editor/shown_text.h"
 #include "schedule/command_lines.h"
 

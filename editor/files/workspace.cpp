@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "editor/files/schedule.h"
+#include "editor/files/settings_and_records.h"
 #include "schedule/file_names.h"
 
 namespace pellix::editor {

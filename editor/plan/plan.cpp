@@ -6,7 +6,7 @@
 
 #include "editor/name_check.h"
 #include "editor/name_key.h"
-#include "editor/files/schedule.h"
+#include "editor/files/settings_and_records.h"
 #include "editor/shown_text.h"
 #include "schedule/command_lines.h"
 

@@ -1,7 +1,7 @@
 #include "editor/plan/plan_here.h"
 
 #include "editor/checks/checks.h"
-#include "editor/files/schedule.h"
+#include "editor/files/settings_and_records.h"
 #include "editor/plan/screen_files.h"
 
 namespace pellix::editor {

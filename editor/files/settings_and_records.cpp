@@ -1,4 +1,4 @@
-#include "editor/files/schedule.h"
+#include "editor/files/settings_and_records.h"
 
 namespace pellix::editor {
 
