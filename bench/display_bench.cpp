@@ -159,15 +159,17 @@ Measure to_redirected(const std::vector<Record>& records, long lines) {
 
   Measure m;
   Drain drain(fds[0]);
+  const auto start = Clock::now();
   {
     PosixVideo video(fds[1], false);
     PosixConsole console(video, fds[1], fds[1]);
-    const auto start = Clock::now();
     write_records(video, console, records, lines);
-    ::close(fds[1]);
-    m.bytes = drain.finish();
-    m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   }
+  // The console's own description of the pipe ends with it, and the reader sees the
+  // end once both are closed and it has taken every byte.
+  ::close(fds[1]);
+  m.bytes = drain.finish();
+  m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   ::close(fds[0]);
   return m;
 }

@@ -22,7 +22,8 @@ InheritedOutput InheritedOutput::standard_output() {
 
 namespace {
 
-// The terminal `fd` is, opened anew without waiting; -1 when it cannot be.
+// The file `fd` is (a terminal, a pipe, a device), opened anew without waiting;
+// -1 when it cannot be (no /proc, a FIFO with no reader).
 int own_description(int fd) {
   const std::string again = "/proc/self/fd/" + std::to_string(fd);
   int own;
@@ -33,6 +34,10 @@ int own_description(int fd) {
 }
 
 }  // namespace
+
+InheritedOutput::~InheritedOutput() {
+  if (own_stream_ >= 0) ::close(own_stream_);
+}
 
 // Once, at the first write: the descriptor is the same for the program's life.
 void InheritedOutput::look() {
@@ -49,12 +54,14 @@ void InheritedOutput::look() {
   unsigned int number = 0;
   if (kind_ == Kind::terminal && ioctl(fd_, TIOCGPTN, &number) == 0) kind_ = Kind::shared_terminal;
 #endif
+  if (kind_ == Kind::stream) own_stream_ = own_description(fd_);
 }
 
 long InheritedOutput::write_some(int own, const char* data, size_t size) {
   if (kind_ == Kind::disk) return ::write(fd_, data, size);
   if (kind_ == Kind::socket) return ::send(fd_, data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
   if (own >= 0) return ::write(own, data, size);
+  if (own_stream_ >= 0) return ::write(own_stream_, data, size);
   if (kind_ == Kind::terminal || kind_ == Kind::shared_terminal) {
     const int flags = fcntl(fd_, F_GETFL);
     if (flags < 0) return -1;

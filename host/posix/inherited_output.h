@@ -12,8 +12,12 @@
 // - a disk file or a block device: written as it is; no reader holds it up;
 // - a socket: sent without waiting (MSG_DONTWAIT), which leaves the description as
 //   it is;
-// - a pipe, a FIFO or a device other than a terminal: written once it has room, at
-//   most PIPE_BUF bytes at a time, which a pipe that has room takes without waiting;
+// - a pipe, a FIFO or a device other than a terminal (the null device): written
+//   through the same file opened anew through /proc/self/fd, non-blocking, a
+//   description of this program's own for its life, so that a write takes as much
+//   as the reader has room for in one call; where that cannot be had, written once
+//   it has room, at most PIPE_BUF bytes at a time, which a pipe that has room takes
+//   without waiting;
 // - a terminal, which may take fewer bytes than it has room for and wait for the
 //   rest: written through the same terminal opened anew through /proc/self/fd,
 //   non-blocking, a description of this program's own for the length of one
@@ -29,6 +33,7 @@ namespace pellix::posix {
 class InheritedOutput {
  public:
   explicit InheritedOutput(int fd) : fd_(fd) {}
+  ~InheritedOutput();
   // The program's standard output, descriptor 1.
   static InheritedOutput standard_output();
   InheritedOutput(const InheritedOutput&) = delete;
@@ -51,6 +56,7 @@ class InheritedOutput {
 
   int fd_;
   Kind kind_ = Kind::unknown;
+  int own_stream_ = -1;  // a stream's own non-blocking description, once opened
 };
 
 }  // namespace pellix::posix

@@ -245,8 +245,8 @@ TEST(DryRunCalls, ChangeNothingButTheirOwnOutput) {
     EXPECT_EQ(whole.started, 0);
     // An instrumented build's runtime makes calls of its own (see kInstrumented).
     for (const StepRun::Call& call : kInstrumented ? std::vector<StepRun::Call>{} : whole.changing) {
-      const bool output = (call.number == SYS_write || call.number == SYS_writev) &&
-                          (call.first == 1 || call.first == 2);
+      const bool output =
+          (call.number == SYS_write || call.number == SYS_writev) && call.to_standard_output;
       EXPECT_TRUE(output || call.number == SYS_exit_group)
           << "call " << call.number << " on " << call.first;
     }

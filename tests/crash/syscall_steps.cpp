@@ -55,6 +55,21 @@ std::vector<std::string> environment_for(const StepOptions& options) {
   _exit(kSetUpFailed);
 }
 
+// What descriptor `fd` of the stopped process `pid` names, as /proc shows it.
+std::string named_by(pid_t pid, uint64_t fd) {
+  const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+  char target[512];
+  const ssize_t n = readlink(link.c_str(), target, sizeof target);
+  return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+}
+
+// Whether `fd` of `pid` names the file of its standard output or standard error.
+bool names_standard_output(pid_t pid, uint64_t fd) {
+  if (fd == 1 || fd == 2) return true;
+  const std::string named = named_by(pid, fd);
+  return !named.empty() && (named == named_by(pid, 1) || named == named_by(pid, 2));
+}
+
 // Calls that only look, or change the calling process alone.
 bool quiet(const __ptrace_syscall_info& info) {
   // O_TMPFILE holds the bit of O_DIRECTORY, so a directory opened to be read is
@@ -255,7 +270,8 @@ StepRun run_stepped(const std::string& program, const std::vector<std::string>& 
         ++run.calls;
         run.changes.push_back(!quiet(*entry));
         if (run.changes.back()) {
-          run.changing.push_back({static_cast<long>(entry->entry.nr), entry->entry.args[0]});
+          run.changing.push_back({static_cast<long>(entry->entry.nr), entry->entry.args[0],
+                                  names_standard_output(pid, entry->entry.args[0])});
         }
         const bool due = options.kill_before != 0 && changes_entered + 1 == options.kill_before;
         if (run.changes.back()) ++changes_entered;

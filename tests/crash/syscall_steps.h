@@ -48,6 +48,9 @@ struct StepRun {
   struct Call {
     long number = 0;
     uint64_t first = 0;
+    // A write's descriptor names the file of the process's standard output or
+    // standard error (that descriptor itself, or a description opened anew of it).
+    bool to_standard_output = false;
   };
   std::vector<Call> changing;
 };
