@@ -3,7 +3,9 @@
 #include "rotation/dry_run.h"
 #include "rotation/place_phrase.h"
 #include "schedule/error_texts.h"
+#include "schedule/calendar_date.h"
 #include "schedule/file_names.h"
+#include "schedule/json_shapes.h"
 #include "textio/json_writer.h"
 
 namespace pellix {
@@ -121,20 +123,13 @@ std::string dry_run_text(const DryRun& dry) {
 std::string dry_run_json(const DryRun& dry) {
   std::string out;
   JsonWriter json(out);
-  json.begin_object();
-  json.key("date");
-  json.value(dry.date);
+  begin_json_report(json);
+  const std::optional<host::Date> day = parse_date(dry.date);
+  member_or_null(json, "date", day.has_value(), [&] { json.value(iso_date(*day)); });
   member_or_null(json, "directory", !dry.directory.empty(), [&] { json.value(dry.directory); });
   json.key("commands");
   json.begin_array();
-  for (const DryCommand& c : dry.commands) {
-    json.begin_object();
-    json.key("record");
-    json.value(c.record);
-    json.key("line");
-    json.value(c.line);
-    json.end_object();
-  }
+  for (const DryCommand& c : dry.commands) json_command(json, static_cast<size_t>(c.record), c.line);
   json.end_array();
   lines_or_null(json, "log", dry.log);
   lines_or_null(json, "report", dry.report);

@@ -319,8 +319,9 @@ TEST(DryRun, ReportAsJson) {
   });
   const std::string long_line = "copy NEW\\\\" + std::string(105, 'S') + " LIVE\\\\B.TXT";
   EXPECT_EQ(dry_run_json(failed),
-            "{\"date\":\"12-24-2026\",\"directory\":\"C:\\\\SRV\\\\PELLIX\","
-            "\"commands\":[{\"record\":1,\"line\":\"copy NEW\\\\A.TXT LIVE\\\\B.TXT\"}],"
+            "{\"format_version\":1,\"date\":\"2026-12-24\","
+            "\"directory\":\"C:\\\\SRV\\\\PELLIX\",\"commands\":[{\"record\":1,"
+            "\"kind\":\"copy\",\"command_line\":\"copy NEW\\\\A.TXT LIVE\\\\B.TXT\"}],"
             "\"log\":[\"12-24-2026\",\"     copy NEW\\\\A.TXT LIVE\\\\B.TXT\"],"
             "\"report\":[\"12-24-2026     5 \"],"
             "\"outcome\":{\"ends\":\"error\",\"code\":5,\"text\":\"Illegal function call\","
@@ -330,7 +331,8 @@ TEST(DryRun, ReportAsJson) {
 
   // A failure before any record has no record number.
   EXPECT_EQ(dry_run_json(dry_run_of([](sim::SimMachine&) {})),
-            "{\"date\":\"12-24-2026\",\"directory\":\"C:\\\\SRV\\\\PELLIX\",\"commands\":[],"
+            "{\"format_version\":1,\"date\":\"2026-12-24\","
+            "\"directory\":\"C:\\\\SRV\\\\PELLIX\",\"commands\":[],"
             "\"log\":null,\"report\":[\"12-24-2026     53 \",\"File Not Found.\"],"
             "\"outcome\":{\"ends\":\"error\",\"code\":53,\"text\":\"File not found\","
             "\"doing\":\"reading the settings file pellix.CFG\",\"record\":null,"
@@ -341,7 +343,8 @@ TEST(DryRun, ReportAsJson) {
     m.files.add_file("POST.DAT", "");
   });
   EXPECT_EQ(dry_run_json(normal),
-            "{\"date\":\"12-24-2026\",\"directory\":\"C:\\\\SRV\\\\PELLIX\",\"commands\":[],"
+            "{\"format_version\":1,\"date\":\"2026-12-24\","
+            "\"directory\":\"C:\\\\SRV\\\\PELLIX\",\"commands\":[],"
             "\"log\":null,\"report\":null,\"outcome\":{\"ends\":\"normally\",\"code\":null,"
             "\"text\":null,\"doing\":null,\"record\":null,\"exit_status\":0}}\n");
 }

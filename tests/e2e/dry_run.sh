@@ -67,7 +67,7 @@ import json, sys
 report = json.load(open(sys.argv[1], encoding="latin-1"))
 commands = open(sys.argv[2]).read().splitlines()
 log = open(sys.argv[3]).read().splitlines()
-assert [c["line"] for c in report["commands"]] == commands, report["commands"]
+assert [c["command_line"] for c in report["commands"]] == commands, report["commands"]
 assert report["log"] == log, report["log"]
 assert report["report"] is None and report["outcome"]["ends"] == "normally", report
 assert report["outcome"]["exit_status"] == 0, report
