@@ -44,7 +44,7 @@ int carry_out(const Invocation& invocation, const Session& session) {
   const std::string& command = invocation.command;
   const std::vector<std::string>& arguments = invocation.arguments;
   if (command == "show") return show(session, invocation.json);
-  if (command == "check") return check(session);
+  if (command == "check") return check(session, invocation.json);
   if (command == "status") return status(session, {invocation.json, invocation.commands_only});
   if (command == "timeline") return timeline(session, invocation.from, invocation.days);
   if (command == "set") return set_setting(session, arguments[0], arguments[1]);

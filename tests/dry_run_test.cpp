@@ -15,6 +15,7 @@
 #include "host/sim/sim_machine.h"
 #include "rotation/run_driver.h"
 #include "tests/support/big_logs.h"
+#include "tests/support/outside_checks.h"
 #include "tests/support/sim_reading.h"
 
 namespace pellix::testing {
@@ -347,6 +348,7 @@ TEST(DryRun, ReportAsJson) {
             "\"directory\":\"C:\\\\SRV\\\\PELLIX\",\"commands\":[],"
             "\"log\":null,\"report\":null,\"outcome\":{\"ends\":\"normally\",\"code\":null,"
             "\"text\":null,\"doing\":null,\"record\":null,\"exit_status\":0}}\n");
+  EXPECT_EQ(schema_problems("pellix-dry-run", dry_run_json(failed) + dry_run_json(normal)), "");
 }
 
 }  // namespace

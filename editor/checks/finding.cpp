@@ -57,11 +57,22 @@ const char* kind_name(FindingKind kind) {
       return "overlapping_records";
     case FindingKind::dates_passed:
       return "dates_passed";
+    case FindingKind::refused_command:
+      return "refused_command";
+    case FindingKind::unforeseeable_command:
+      return "unforeseeable_command";
+    case FindingKind::due_today:
+      return "due_today";
+    case FindingKind::log_off:
+      return "log_off";
+    case FindingKind::error_report:
+      return "error_report";
   }
   return "unknown";
 }
 
 std::string finding_line(const Finding& finding) {
+  if (finding.file.empty()) return finding.text;
   std::string line = finding.file;
   if (finding.line > 0) line += " line " + std::to_string(finding.line);
   return line + (is_information(finding.kind) ? ": information: " : ": ") + finding.text;

@@ -1,6 +1,7 @@
 #pragma once
 // A finding: something in the settings file or the schedule file that a run would
-// not read or act on as its author meant, with where it stands.
+// not read or act on as its author meant, with where it stands; and what status and
+// the timeline say besides the picture, in the same form.
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ enum class FindingKind {
   duplicate_record,     // a run carries out the same commands twice
   overlapping_records,  // the later copy replaces the earlier screen early
   dates_passed,         // information: no run acts on the record again
+  // What status and the timeline tell about the plan and the runs.
+  refused_command,        // a day's run ends at a command line that it refuses
+  unforeseeable_command,  // a name of the line would not be taken as one name
+  due_today,              // a command that today's run, still to come, hands over
+  log_off,                // without the log, the runs are not known
+  error_report,           // pellix.err, which without the log cannot be judged; the last kind
 };
 
 // Whether the finding is information, which leaves the exit status 0.
@@ -39,9 +46,11 @@ constexpr bool is_information(FindingKind kind) {
 
 struct Finding {
   FindingKind kind;
-  std::string file;
-  int line = 0;  // 0 when the finding is about the file as a whole
+  std::string file;  // empty when the finding is about no one file
+  int line = 0;      // 0 when the finding is about the file as a whole
   std::string text;
+  size_t record = 0;     // the schedule record it is about, or 0
+  std::string command = {};  // the command line it is about, or empty
 };
 
 using Findings = std::vector<Finding>;
@@ -53,7 +62,7 @@ bool has_warnings(const Findings& findings);
 const char* kind_name(FindingKind kind);
 
 // "post.dat line 3: text", or "post.dat: text"; information says so first
-// ("post.dat line 3: information: text").
+// ("post.dat line 3: information: text"); the text alone for no one file.
 std::string finding_line(const Finding& finding);
 
 }  // namespace pellix::editor

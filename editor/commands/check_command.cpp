@@ -1,5 +1,7 @@
 #include "editor/checks/checks.h"
 #include "editor/commands/commands.h"
+#include "editor/plan/json_report.h"
+#include "textio/json_writer.h"
 
 namespace pellix::editor {
 
@@ -10,11 +12,23 @@ int print_findings(const Findings& findings, std::ostream& out) {
   return 0;
 }
 
-int check(const Session& session) {
+int check(const Session& session, bool json) {
   const Workspace files = session.read();
-  return print_findings(check_files(files.settings, files.schedule, session.machine.clock.today(),
-                                    session.machine.host_files),
-                        session.out);
+  const host::Date today = session.machine.clock.today();
+  const Findings findings =
+      check_files(files.settings, files.schedule, today, session.machine.host_files);
+  if (!json) return print_findings(findings, session.out);
+  const int status = has_warnings(findings) ? 1 : 0;
+  std::string text;
+  JsonWriter writer(text);
+  begin_edit_report(writer, session.machine.host_files, today);
+  writer.key("findings");
+  json_findings(writer, findings);
+  writer.key("exit_status");
+  writer.value(status);
+  writer.end_object();
+  session.out << text << '\n';
+  return status;
 }
 
 }  // namespace pellix::editor

@@ -15,7 +15,7 @@ namespace pellix::editor {
 
 // `json`: one JSON object in place of the text.
 int show(const Session& session, bool json);
-int check(const Session& session);
+int check(const Session& session, bool json);
 
 struct StatusForm {
   bool json = false;

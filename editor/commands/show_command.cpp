@@ -1,8 +1,10 @@
 #include "editor/checks/checks.h"
 #include "editor/commands/commands.h"
 #include "editor/files/settings_and_records.h"
+#include "editor/plan/json_report.h"
 #include "editor/shown_text.h"
 #include "schedule/date_text.h"
+#include "schedule/json_shapes.h"
 #include "textio/json_writer.h"
 
 namespace pellix::editor {
@@ -107,19 +109,16 @@ void json_schedule(JsonWriter& json, const FileReading& schedule, const std::str
   size_t number = 0;
   for (const RecordIn& record : records_in(schedule)) {
     json.begin_object();
-    json.key("number");
+    json.key("record");
     json.value(static_cast<int64_t>(++number));
     json.key("line");
     json.value(record.copy_date.line);
-    const std::pair<const char*, const FieldAt*> fields[] = {
-        {"copy_date", &record.copy_date},
-        {"delete_date", &record.delete_date},
-        {"source", &record.source_name},
-        {"destination", &record.destination_name}};
-    for (const auto& [name, field] : fields) {
-      json.key(name);
-      json.value(field->value);
-    }
+    date_members(json, "copy_date", record.copy_date.value);
+    date_members(json, "delete_date", record.delete_date.value);
+    json.key("source");
+    json.value(record.source_name.value);
+    json.key("destination");
+    json.value(record.destination_name.value);
     json.key("copy_today");
     json.value(record.copy_date.value == today);
     json.key("delete_today");
@@ -130,32 +129,14 @@ void json_schedule(JsonWriter& json, const FileReading& schedule, const std::str
   json.end_object();
 }
 
-void json_findings(JsonWriter& json, const Findings& findings) {
-  json.begin_array();
-  for (const Finding& finding : findings) {
-    json.begin_object();
-    json.key("file");
-    json.value(finding.file);
-    member_or_null(json, "line", finding.line > 0, [&] { json.value(finding.line); });
-    json.key("kind");
-    json.value(kind_name(finding.kind));
-    json.key("information");
-    json.value(is_information(finding.kind));
-    json.key("text");
-    json.value(finding.text);
-    json.end_object();
-  }
-  json.end_array();
-}
-
 }  // namespace
 
 int show(const Session& session, bool json) {
   const Workspace files = session.read();
-  const std::string today = date_text(session.machine.clock);
+  const host::Date day = session.machine.clock.today();
+  const std::string today = date_text(day);
   const Findings findings =
-      check_files(files.settings, files.schedule, session.machine.clock.today(),
-                  session.machine.host_files);
+      check_files(files.settings, files.schedule, day, session.machine.host_files);
   if (!json) {
     show_settings(files.settings, session.out);
     show_schedule(files.schedule, today, session.out);
@@ -164,9 +145,7 @@ int show(const Session& session, bool json) {
   }
   std::string text;
   JsonWriter writer(text);
-  writer.begin_object();
-  writer.key("today");
-  writer.value(today);
+  begin_edit_report(writer, session.machine.host_files, day);
   writer.key("settings");
   json_settings(writer, files.settings);
   writer.key("schedule");

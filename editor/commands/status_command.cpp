@@ -3,13 +3,15 @@
 
 #include "editor/checks/checks.h"
 #include "editor/commands/commands.h"
-#include "editor/plan/plan_here.h"
+#include "editor/plan/json_report.h"
 #include "editor/plan/plan_notes.h"
 #include "editor/shown_text.h"
 #include "editor/plan/status.h"
+#include "editor/plan/status_here.h"
 #include "editor/wrapped_text.h"
 #include "schedule/date_text.h"
 #include "schedule/error_texts.h"
+#include "schedule/json_shapes.h"
 #include "textio/json_writer.h"
 
 namespace pellix::editor {
@@ -45,37 +47,16 @@ const char* today_run_name(TodayRun run) {
   return "unknown";
 }
 
-// Everything status looks at, and what it makes of it.
-struct Judged {
-  std::string directory;
-  PlanHere here;
-  Status status;
-};
-
-Judged judge_here(const Session& session) {
-  host::HostFiles& host = session.machine.host_files;
-  Judged judged{host.working_directory().value_or(""), plan_here(session), {}};
-  const int today = day_number(session.machine.clock.today());
-  if (judged.here.plan) {
-    judged.status =
-        judge(*judged.here.plan, judged.here.history, judged.here.log_kept, today, host);
-  }
-  judged.status.today = today;
-  std::vector<std::string>& problems = judged.status.problems;
-  problems.insert(problems.begin(), judged.here.problems.begin(), judged.here.problems.end());
-  return judged;
-}
-
 // A sentence of the status, in lines of at most 80 columns.
 void print_item(std::string_view text, std::ostream& out) {
   constexpr size_t kWidth = 80;
   out << wrapped_item(text, kWidth);
 }
 
-void print_list(const char* heading, const std::vector<std::string>& items, std::ostream& out) {
+void print_list(const char* heading, const Findings& items, std::ostream& out) {
   if (items.empty()) return;
   out << heading << '\n';
-  for (const std::string& item : items) print_item(item, out);
+  for (const Finding& item : items) print_item(finding_line(item), out);
 }
 
 void print_commands(const std::vector<std::string>& lines, std::ostream& out) {
@@ -171,106 +152,100 @@ void print_status(const Judged& judged, std::ostream& out) {
   }
 }
 
-void strings(JsonWriter& json, const std::vector<std::string>& items) {
-  json.begin_array();
-  for (const std::string& item : items) json.value(item);
-  json.end_array();
-}
-
-void json_event(JsonWriter& json, const Plan& plan, const Event& event) {
-  json.begin_object();
+// The record of an event and its date, as the record's field holds it.
+void event_members(JsonWriter& json, const Plan& plan, const Event& event) {
   json.key("record");
   json.value(static_cast<int64_t>(event.record));
-  json.key("command");
-  json.value(command_line(plan, event));
+  const Record& record = plan.records[event.record - 1];
+  date_members(json, "date",
+               event.kind == EventKind::copy ? record.copy_date : record.delete_date);
+}
+
+void json_last_run(JsonWriter& json, const LogAccount& account) {
+  json.begin_object();
+  date_members(json, "date", account.date);
+  json.key("commands");
+  json.begin_array();
+  for (const std::string& line : account.entries) json_command(json, 0, line);
+  json.end_array();
+  json.key("no_changes");
+  json.value(account.no_changes);
   json.end_object();
 }
 
-void json_status(const Judged& judged, std::string& text) {
-  const Status& status = judged.status;
-  const bool kept = judged.here.plan && status.log_kept;
-  const RunHistory& history = judged.here.history;
-  JsonWriter json(text);
+void json_error_report(JsonWriter& json, const ErrorReport& report) {
   json.begin_object();
-  json.key("directory");
-  json.value(judged.directory);
-  json.key("today");
-  json.value(date_of(status.today));
-  member_or_null(json, "log_kept", judged.here.plan.has_value(),
-                 [&] { json.value(status.log_kept); });
-  json.key("today_run");
-  json.value(today_run_name(judged.here.plan ? status.today_run : TodayRun::unknown));
-  member_or_null(json, "last_run", kept && status.last_account, [&] {
-    const LogAccount& account = *status.last_account;
-    json.begin_object();
+  if (report.date.empty()) {
     json.key("date");
-    json.value(account.date);
-    json.key("commands");
-    strings(json, account.entries);
-    json.key("no_changes");
-    json.value(account.no_changes);
-    json.end_object();
-  });
-  member_or_null(json, "last_run_failed", kept, [&] { json.value(status.last_run_failed); });
-  member_or_null(json, "daily_run_stopped", kept, [&] { json.value(status.daily_run_stopped); });
-  member_or_null(json, "error_report", history.report.has_value(), [&] {
-    json.begin_object();
-    member_or_null(json, "date", !history.report->date.empty(),
-                   [&] { json.value(history.report->date); });
-    member_or_null(json, "code", history.report->code != 0,
-                   [&] { json.value(int{history.report->code}); });
-    member_or_null(json, "text", history.report->code != 0,
-                   [&] { json.value(error_text(history.report->code)); });
-    json.end_object();
-  });
-  member_or_null(json, "missed_days", kept, [&] {
-    json.begin_array();
-    for (const MissedDay& day : status.missed) {
-      json.begin_object();
-      json.key("date");
-      json.value(date_of(day.day));
-      json.key("in_place");
-      json.value(day.in_place);
-      json.key("commands");
-      json.begin_array();
-      for (size_t i = day.events.first; i < day.events.second; ++i) {
-        json_event(json, *judged.here.plan, judged.here.plan->events[i]);
-      }
-      json.end_array();
-      json.end_object();
-    }
-    json.end_array();
-  });
-  json.key("drift");
+    json.null();
+    json.key("date_text");
+    json.null();
+  } else {
+    date_members(json, "date", report.date);
+  }
+  member_or_null(json, "code", report.code != 0, [&] { json.value(int{report.code}); });
+  member_or_null(json, "text", report.code != 0, [&] { json.value(error_text(report.code)); });
+  json.end_object();
+}
+
+void json_missed_days(JsonWriter& json, const Plan& plan, const Status& status) {
   json.begin_array();
-  for (size_t i = 0; i < status.drift.size(); ++i) {
-    const Plan& plan = *judged.here.plan;
-    const Drift& drift = status.drift[i];
-    const Event& event = plan.events[drift.event];
+  for (const MissedDay& day : status.missed) json_missed_day(json, plan, day);
+  json.end_array();
+}
+
+// Of a status without a plan, the list is empty.
+void json_drift(JsonWriter& json, const Plan* plan, const Status& status) {
+  json.begin_array();
+  for (const Drift& drift : status.drift) {
+    const Event& event = plan->events[drift.event];
     json.begin_object();
     json.key("destination");
-    json.value(plan.destinations[drift.destination]);
+    json.value(plan->destinations[drift.destination]);
     json.key("state");
     json.value(drift_state(drift.kind));
-    json.key("record");
-    json.value(static_cast<int64_t>(event.record));
-    json.key("date");
-    json.value(date_of(event.day));
+    event_members(json, *plan, event);
     member_or_null(json, "source", event.source != kNone,
-                   [&] { json.value(plan.sources[event.source]); });
+                   [&] { json.value(plan->sources[event.source]); });
     json.key("text");
-    json.value(drift_text(plan, drift));
-    json.key("command");
-    json.value(status.commands[i]);
+    json.value(drift_text(*plan, drift));
+    json.key("repair");
+    json_event(json, *plan, event);
     json.end_object();
   }
   json.end_array();
+}
+
+void json_status(const Judged& judged, host::HostFiles& host_files, const host::Date& today,
+                 std::string& text) {
+  const Status& status = judged.status;
+  const Plan* plan = judged.here.plan ? &*judged.here.plan : nullptr;
+  const bool kept = plan != nullptr && status.log_kept;
+  const RunHistory& history = judged.here.history;
+  JsonWriter json(text);
+  begin_edit_report(json, host_files, today);
+  member_or_null(json, "log_kept", plan != nullptr, [&] { json.value(status.log_kept); });
+  json.key("today_run");
+  json.value(today_run_name(plan != nullptr ? status.today_run : TodayRun::unknown));
+  member_or_null(json, "last_run", kept && status.last_account,
+                 [&] { json_last_run(json, *status.last_account); });
+  member_or_null(json, "last_run_failed", kept, [&] { json.value(status.last_run_failed); });
+  member_or_null(json, "daily_run_stopped", kept, [&] { json.value(status.daily_run_stopped); });
+  member_or_null(json, "error_report", history.report.has_value(),
+                 [&] { json_error_report(json, *history.report); });
+  member_or_null(json, "missed_days", kept, [&] { json_missed_days(json, *plan, status); });
+  json.key("drift");
+  json_drift(json, plan, status);
   json.key("commands");
-  strings(json, status.commands);
+  json.begin_array();
+  for (const Drift& drift : status.drift) json_event(json, *plan, plan->events[drift.event]);
+  json.end_array();
   json.key("problems");
-  strings(json, status.problems);
+  json_findings(json, status.problems, false);
   json.key("information");
-  strings(json, status.information);
+  json_findings(json, status.information, true);
+  member_or_null(json, "next_change", status.next_change.has_value(),
+                 [&] { json.value(iso_date(date_of_day(*status.next_change))); });
   json.key("attention");
   json.value(static_cast<int64_t>(status.attention()));
   json.key("exit_status");
@@ -282,10 +257,11 @@ void json_status(const Judged& judged, std::string& text) {
 }  // namespace
 
 int status(const Session& session, const StatusForm& form) {
-  const Judged judged = judge_here(session);
+  const host::Date today = session.machine.clock.today();
+  const Judged judged = judge_here(session, today);
   if (form.commands_only) {
-    for (const std::string& problem : judged.status.problems) {
-      session.err << "pellix-edit: " << problem << '\n';
+    for (const Finding& problem : judged.status.problems) {
+      session.err << "pellix-edit: " << finding_line(problem) << '\n';
     }
     for (const std::string& line : judged.status.commands) session.out << line << '\n';
     // A list of commands for a pipe: it fails only when there is no plan to list them from.
@@ -293,7 +269,7 @@ int status(const Session& session, const StatusForm& form) {
   }
   if (form.json) {
     std::string text;
-    json_status(judged, text);
+    json_status(judged, session.machine.host_files, today, text);
     session.out << text;
   } else {
     print_status(judged, session.out);

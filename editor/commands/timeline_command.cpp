@@ -40,7 +40,7 @@ int output_width(const Session& session, bool terminal) {
 
 int timeline(const Session& session, std::optional<host::Date> from, std::optional<int> days) {
   const PlanHere here = plan_here(session);
-  if (!here.plan) throw FileProblem{here.problems.front()};
+  if (!here.plan) throw FileProblem{finding_line(here.problems.front())};
   const int today = day_number(session.machine.clock.today());
   const bool terminal = session.machine.console.stdout_is_console();
   const auto no_color = environment_value(session.machine.process, "NO_COLOR");
@@ -55,8 +55,8 @@ int timeline(const Session& session, std::optional<host::Date> from, std::option
                                             ? missed_days(*here.plan, here.history.accounts, today)
                                             : std::vector<MissedDay>{};
   session.out << timeline_text(*here.plan, missed, form);
-  for (const std::string& problem : here.problems) {
-    session.err << "pellix-edit: warning: " << problem << '\n';
+  for (const Finding& problem : here.problems) {
+    session.err << "pellix-edit: warning: " << finding_line(problem) << '\n';
   }
   return 0;
 }

@@ -8,24 +8,26 @@ namespace pellix::editor {
 
 namespace {
 
-void reading_problems(const FileReading& file, std::vector<std::string>& problems) {
+void reading_problems(const FileReading& file, Findings& problems) {
   if (!file.opened) {
-    problems.push_back(file.name + ": " + (file.missing() ? "not found" : "cannot be opened") +
-                       "; " + run_ends_with(file.failure));
+    problems.push_back({file.missing() ? FindingKind::missing_file : FindingKind::unreadable_file,
+                        file.name, 0,
+                        std::string(file.missing() ? "not found" : "cannot be opened") + "; " +
+                            run_ends_with(file.failure)});
   } else if (file.failure != 0) {
-    problems.push_back(file.name + " line " + std::to_string(file.failure_line()) + ": " +
-                       run_ends_with(file.failure) + " there");
+    problems.push_back({FindingKind::unreadable_file, file.name, file.failure_line(),
+                        run_ends_with(file.failure) + " there"});
   }
 }
 
 // A file read to its end whose fields stop short of the three settings or of a
 // whole record: a run reads on past the end and ends with error 62. The findings
 // of check say where, in check's own words.
-void short_of_fields(const Findings& findings, std::vector<std::string>& problems) {
+void short_of_fields(const Findings& findings, Findings& problems) {
   for (const Finding& finding : findings) {
     if (finding.kind == FindingKind::too_few_settings || finding.kind == FindingKind::field_count ||
         finding.kind == FindingKind::empty_line_at_end) {
-      problems.push_back(finding_line(finding));
+      problems.push_back(finding);
     }
   }
 }

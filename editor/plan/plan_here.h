@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/checks/finding.h"
 #include "editor/plan/plan.h"
 #include "editor/plan/run_history.h"
 #include "editor/files/workspace.h"
@@ -15,8 +16,9 @@ struct PlanHere {
   std::optional<Plan> plan;  // none when the settings are not whole; `problems` says why
   bool log_kept = false;
   RunHistory history;
-  // What keeps a run from reading a file through, as "post.dat line 5: ...".
-  std::vector<std::string> problems;
+  // What keeps a run from reading a file through (finding_line gives
+  // "post.dat line 5: ...").
+  Findings problems;
 };
 
 PlanHere plan_here(const Session& session);

@@ -15,7 +15,7 @@ const char* command_name(EventKind kind) {
   return kind == EventKind::copy ? "copy" : "delete";
 }
 
-void missing_sources(const Plan& plan, int first, int last, std::vector<std::string>& notes) {
+void missing_sources(const Plan& plan, int first, int last, Findings& notes) {
   std::map<size_t, std::vector<size_t>> records_of;
   const auto [begin, end] = events_between(plan, first, last);
   for (size_t i = begin; i < end; ++i) {
@@ -25,29 +25,41 @@ void missing_sources(const Plan& plan, int first, int last, std::vector<std::str
     }
   }
   for (const auto& [source, records] : records_of) {
-    notes.push_back("the source screen " + shown(plan.sources[source]) +
-                    " is not in the source directory " + shown(plan.settings.source_directory) +
-                    ", so the " + (records.size() == 1 ? "copy of " : "copies of ") +
-                    records_named(records) + " find" + (records.size() == 1 ? "s" : "") +
-                    " nothing to copy");
+    notes.push_back({FindingKind::missing_source, {}, 0,
+                     "the source screen " + shown(plan.sources[source]) +
+                         " is not in the source directory " +
+                         shown(plan.settings.source_directory) + ", so the " +
+                         (records.size() == 1 ? "copy of " : "copies of ") +
+                         records_named(records) + " find" + (records.size() == 1 ? "s" : "") +
+                         " nothing to copy",
+                     records.size() == 1 ? records[0] : 0});
   }
 }
 
-void ended_days(const Plan& plan, int first, int last, std::vector<std::string>& notes) {
+// The command line of the record's command of that kind.
+std::string line_of(const Plan& plan, size_t record, EventKind kind) {
+  return command_line(plan, Event{0, record, kind});
+}
+
+void ended_days(const Plan& plan, int first, int last, Findings& notes) {
   for (const DayEnd& end : plan.day_ends) {
     if (end.day < first || end.day > last) continue;
-    notes.push_back(record_name(end.record) + ": the run of " + date_of(end.day) + " ends at its " +
-                    command_name(end.kind) + " command line, which " + end.why + ", with " +
-                    error_named(code::illegal_function_call) +
-                    "; the day's later commands never run");
+    notes.push_back({FindingKind::refused_command, {}, 0,
+                     record_name(end.record) + ": the run of " + date_of(end.day) +
+                         " ends at its " + command_name(end.kind) + " command line, which " +
+                         end.why + ", with " + error_named(code::illegal_function_call) +
+                         "; the day's later commands never run",
+                     end.record, line_of(plan, end.record, end.kind)});
   }
 }
 
-void unforeseen(const Plan& plan, int first, int last, std::vector<std::string>& notes) {
+void unforeseen(const Plan& plan, int first, int last, Findings& notes) {
   for (const Unforeseen& u : plan.unforeseen) {
     if (u.day < first || u.day > last) continue;
-    notes.push_back(record_name(u.record) + ": its " + command_name(u.kind) + " of " +
-                    date_of(u.day) + " cannot be foreseen: " + u.why);
+    notes.push_back({FindingKind::unforeseeable_command, {}, 0,
+                     record_name(u.record) + ": its " + command_name(u.kind) + " of " +
+                         date_of(u.day) + " cannot be foreseen: " + u.why,
+                     u.record, line_of(plan, u.record, u.kind)});
   }
 }
 
@@ -75,7 +87,7 @@ std::string records_named(std::vector<size_t> records) {
   return text;
 }
 
-void plan_notes(const Plan& plan, int first, int last, std::vector<std::string>& notes) {
+void plan_notes(const Plan& plan, int first, int last, Findings& notes) {
   missing_sources(plan, first, last, notes);
   ended_days(plan, first, last, notes);
   unforeseen(plan, first, last, notes);

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "editor/checks/finding.h"
 #include "editor/plan/plan.h"
 
 namespace pellix::editor {
 
 // The notes about days `first` to `last`, one sentence each, without a full stop.
-void plan_notes(const Plan& plan, int first, int last, std::vector<std::string>& notes);
+void plan_notes(const Plan& plan, int first, int last, Findings& notes);
 
 // "record 3".
 std::string record_name(size_t number);

@@ -7,6 +7,7 @@
 #include "editor/plan/screen_files.h"
 #include "editor/shown_text.h"
 #include "schedule/date_text.h"
+#include "schedule/file_names.h"
 #include "textio/failure.h"
 
 namespace pellix::editor {
@@ -82,7 +83,8 @@ void last_run(const RunHistory& history, int today, Status& status) {
   status.last_run_failed =
       history.report && (!history.log_found || history.report->written >= history.log_written);
   if (!history.log_problem.empty()) {
-    status.problems.push_back("PELLIX.LOG " + history.log_problem);
+    status.problems.push_back({FindingKind::unreadable_file, kActivityLogName, 0,
+                               history.log_problem});
   }
 }
 
@@ -141,29 +143,39 @@ Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int tod
       }
     }
   }
+  const auto next = std::upper_bound(plan.events.begin(), plan.events.end(), last,
+                                     [](int day, const Event& e) { return day < e.day; });
+  if (next != plan.events.end()) status.next_change = next->day;
 
-  std::vector<std::string>& information = status.information;
+  Findings& information = status.information;
   if (!status.drift.empty() && !directory_exists(host, plan.settings.destination_directory)) {
-    information.push_back("the live directory " + shown(plan.settings.destination_directory) +
-                          " is not on this host");
+    information.push_back({FindingKind::missing_directory, {}, 0,
+                           "the live directory " + shown(plan.settings.destination_directory) +
+                               " is not on this host"});
   }
   plan_notes(plan, 0, last, information);
   if (status.today_run == TodayRun::to_come) {
     const auto [begin, end] = events_between(plan, today, today);
     for (size_t i = begin; i < end; ++i) {
-      information.push_back("due at today's run: " + record_name(plan.events[i].record) + ": " +
-                            command_line(plan, plan.events[i]));
+      const Event& event = plan.events[i];
+      const std::string line = command_line(plan, event);
+      information.push_back({FindingKind::due_today, {}, 0,
+                             "due at today's run: " + record_name(event.record) + ": " + line,
+                             event.record, line});
     }
   }
   if (!log_kept) {
     information.push_back(
-        "the log switch is off, so status cannot know the last run or the missed days, nor "
-        "whether today's run has been: a screen that today's commands change is right as "
-        "before them or as after them");
+        {FindingKind::log_off, {}, 0,
+         "the log switch is off, so status cannot know the last run or the missed days, nor "
+         "whether today's run has been: a screen that today's commands change is right as "
+         "before them or as after them"});
     if (history.report) {
-      information.push_back("pellix.err holds " + report_named(*history.report) +
-                            "; without the log, status cannot tell whether a run since has "
-                            "worked");
+      information.push_back({FindingKind::error_report, kErrorReportName, 0,
+                             std::string(kErrorReportName) + " holds " +
+                                 report_named(*history.report) +
+                                 "; without the log, status cannot tell whether a run since has "
+                                 "worked"});
     }
   }
   return status;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/checks/finding.h"
 #include "editor/plan/plan.h"
 #include "editor/plan/run_history.h"
 #include "host/host_files.h"
@@ -49,9 +50,10 @@ struct Status {
   bool daily_run_stopped = false;  // no account for today or yesterday
   std::vector<MissedDay> missed;
   std::vector<Drift> drift;
-  std::vector<std::string> problems;  // what ends every run: each needs attention
-  std::vector<std::string> information;
+  Findings problems;  // what ends every run: each needs attention
+  Findings information;
   std::vector<std::string> commands;  // the repair, one command line for each drift
+  std::optional<int> next_change;     // the next day with a copy or a delete to run
 
   size_t attention() const {
     return drift.size() + problems.size() + (last_run_failed ? 1 : 0) + (daily_run_stopped ? 1 : 0);

@@ -289,11 +289,11 @@ std::string timeline_text(const Plan& plan, const std::vector<MissedDay>& missed
       out += "  and " + std::to_string(count - listed) + " more (pellix-edit check lists them)\n";
     }
   }
-  std::vector<std::string> notes;
+  Findings notes;
   plan_notes(plan, form.first, last, notes);
   if (!notes.empty()) {
     out += "Information:\n";
-    for (const std::string& note : notes) out += wrapped_item(note, text_width);
+    for (const Finding& note : notes) out += wrapped_item(note.text, text_width);
   }
   return out;
 }

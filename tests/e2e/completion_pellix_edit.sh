@@ -33,7 +33,7 @@ expect _pellix_edit "pellix-edit status --c" --commands
 expect _pellix_edit "pellix-edit -C site status --j" --json
 # An option goes with its own commands only.
 expect _pellix_edit "pellix-edit timeline --c"
-expect _pellix_edit "pellix-edit check --j"
+expect _pellix_edit "pellix-edit add --j"
 expect _pellix_edit "pellix-edit show --f" --fix-line-ends
 expect _pellix_edit "pellix-edit add --k" --keep-after-mark
 expect _pellix_edit "pellix-edit set " live log source

@@ -72,6 +72,8 @@ assert report["log"] == log, report["log"]
 assert report["report"] is None and report["outcome"]["ends"] == "normally", report
 assert report["outcome"]["exit_status"] == 0, report
 PY
+python3 "$(dirname "$0")/../json_schema_check.py" "$(dirname "$0")/../../schema" pellix-dry-run \
+  <"$root/out" >"$root/schema.out" || fail "pellix -n --json against its schema: $(cat "$root/schema.out")"
 
 if command -v faketime >/dev/null; then
   # faketime's library comes before a sanitizer build's runtime, which then must not mind.

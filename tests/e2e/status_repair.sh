@@ -3,7 +3,7 @@
 # missed day, the screen still live, exit status 1; then
 # `pellix-edit status --commands | pellix-command` puts the live directory right
 # through the bundled interpreter, and status exits 0. Its --json (and show's)
-# is one object that a JSON reader takes, saying the same.
+# is one object that a JSON reader takes, saying the same, as its schema says.
 source "$(dirname "$0")/../e2e_start.sh"
 edit=$(dirname "$bin")/pellix-edit
 interpreter=$(dirname "$bin")/pellix-command
@@ -40,12 +40,20 @@ grep -q "^  SCREEN2.TXT: still there, although record 2 deleted it on $deleted\$
   fail "the stale screen is not named: $(cat "$work/out")"
 grep -q '^1 thing needs attention\.$' "$work/out" || fail "no summary: $(cat "$work/out")"
 
+schema() {  # schema NAME: the object in $work/out against schema/NAME.schema.json
+  python3 "$(dirname "$0")/../json_schema_check.py" "$(dirname "$0")/../../schema" "$1" \
+    <"$work/out" >"$work/schema.out" || fail "$1: $(cat "$work/schema.out")"
+}
+
 status --json
-[[ $(json 'o["drift"][0]["state"], o["missed_days"][0]["date"], o["attention"]') == \
-  "('still_there', '$deleted', 1)" ]] || fail "status --json says otherwise: $(cat "$work/out")"
+[[ $(json 'o["drift"][0]["state"], o["drift"][0]["date_text"], o["missed_days"][0]["date"], o["attention"]') == \
+  "('still_there', '$deleted', '$(date -d "2 days ago" +%F)', 1)" ]] ||
+  fail "status --json says otherwise: $(cat "$work/out")"
+schema pellix-edit-status
 (cd "$dir" && "$edit" show --json >"$work/out") || fail "show --json found something"
 [[ $(json 'len(o["schedule"]["records"]), o["exit_status"]') == "(2, 0)" ]] ||
   fail "show --json: $(cat "$work/out")"
+schema pellix-edit-show
 
 # The repair through the same interpreter a run uses.
 (cd "$dir" && "$edit" status --commands | "$interpreter" >"$work/repair" 2>&1) ||

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 
+#include "editor/checks/finding.h"
 #include "host/posix/posix_clock.h"
 #include "schedule/date_text.h"
 #include "tests/support/editor_fixture.h"
+#include "tests/support/outside_checks.h"
 
 namespace pellix::testing {
 namespace {
@@ -118,7 +120,7 @@ TEST_F(CommandTest, BadCommandLinesGoToStandardErrorWithStatus2) {
       {"remove"},
       {"--fix", "check"},
       {"status", "extra"},
-      {"check", "--json"},
+      {"set", "log", "on", "--json"},
       {"show", "--commands"},
       {"status", "--commands", "--json"},
       {"status", "--from", "2026-01-01"},
@@ -359,29 +361,53 @@ TEST_F(CommandTest, ShowGivesWhatARunReadsAndThenTheFindings) {
             std::string::npos);
 }
 
-TEST_F(CommandTest, ShowJsonGivesTheSettingsTheNumberedRecordsAndTheFindings) {
+// show --json and check --json: dates as YYYY-MM-DD beside the file's own text
+// (null where it is no date a run matches), the findings with their kinds, both
+// objects as their schemas say.
+TEST_F(CommandTest, ShowAndCheckJsonGiveTheRecordsAndTheFindings) {
   write("pellix.CFG", kGoodSettings);
   write("screens/A.TXT", "");
   const std::string now = today();
+  const std::string iso = now.substr(6) + "-" + now.substr(0, 5);
   write("post.dat",
         now + ",12-31-2099,A.TXT,ONE.TXT\r\n1-5-2025,01-12-2025,A.TXT,\"T\xE9.TXT\"\r\n");
   const EditRun run = edit({"show", "--json"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
   const std::string expected_start =
-      "{\"today\":\"" + now +
+      "{\"format_version\":1,\"directory\":\"" + tree().root() + "\",\"today\":\"" + iso +
       "\",\"settings\":{\"file\":\"pellix.CFG\",\"read\":true,\"problem\":null,"
       "\"live_directory\":\"live\",\"source_directory\":\"screens\",\"log_switch\":\"ON\","
       "\"log_kept\":true},\"schedule\":{\"file\":\"post.dat\",\"read\":true,\"problem\":null,"
-      "\"records\":[{\"number\":1,\"line\":1,\"copy_date\":\"" +
+      "\"records\":[{\"record\":1,\"line\":1,\"copy_date\":\"" + iso + "\",\"copy_date_text\":\"" +
       now +
-      "\",\"delete_date\":\"12-31-2099\",\"source\":\"A.TXT\",\"destination\":\"ONE.TXT\","
-      "\"copy_today\":true,\"delete_today\":false},{\"number\":2,\"line\":2,\"copy_date\":"
-      "\"1-5-2025\",\"delete_date\":\"01-12-2025\",\"source\":\"A.TXT\",\"destination\":"
-      "\"T\u00e9.TXT\",\"copy_today\":false,\"delete_today\":false}]},\"findings\":[{\"file\":"
-      "\"post.dat\",\"line\":2,\"kind\":\"bad_date\",\"information\":false,\"text\":";
+      "\",\"delete_date\":\"2099-12-31\",\"delete_date_text\":\"12-31-2099\",\"source\":\"A.TXT\","
+      "\"destination\":\"ONE.TXT\",\"copy_today\":true,\"delete_today\":false},{\"record\":2,"
+      "\"line\":2,\"copy_date\":null,\"copy_date_text\":\"1-5-2025\",\"delete_date\":"
+      "\"2025-01-12\",\"delete_date_text\":\"01-12-2025\",\"source\":\"A.TXT\",\"destination\":"
+      "\"T\u00e9.TXT\",\"copy_today\":false,\"delete_today\":false}]},\"findings\":[{\"kind\":"
+      "\"bad_date\",\"information\":false,\"file\":\"post.dat\",\"line\":2,\"record\":null,"
+      "\"command\":null,\"text\":";
   EXPECT_EQ(run.out.substr(0, expected_start.size()), expected_start) << run.out;
   EXPECT_TRUE(run.out.ends_with("],\"exit_status\":1}\n")) << run.out;
+  EXPECT_EQ(schema_problems("pellix-edit-show", run.out), "");
+
+  const EditRun checked = edit({"check", "--json"});
+  EXPECT_EQ(checked.status, 1);
+  const size_t findings = run.out.find(",\"findings\":");
+  EXPECT_EQ(checked.out, "{\"format_version\":1,\"directory\":\"" + tree().root() +
+                             "\",\"today\":\"" + iso + "\"" + run.out.substr(findings));
+  EXPECT_EQ(schema_problems("pellix-edit-check", checked.out), "");
+}
+
+// The kinds a script may meet in the JSON are the ones the schemas name.
+TEST(FindingKindTest, EveryKindIsOneTheSchemasAllow) {
+  std::string kinds;
+  for (int kind = 0; kind <= static_cast<int>(editor::FindingKind::error_report); ++kind) {
+    kinds += std::string(editor::kind_name(static_cast<editor::FindingKind>(kind))) + "\n";
+  }
+  EXPECT_EQ(kinds.find("unknown"), std::string::npos);
+  EXPECT_EQ(kinds_problems(kinds), "");
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // pellix-edit status on a table of directories with a fixed today: what the live
-// directory should hold after the runs so far, the missed days, the last run, and
-// the command lines of --commands that put the directory right.
+// directory should hold after the runs the log shows, the missed days, the last
+// run, and the command lines of --commands that put the directory right; each
+// case also through --json against its schema.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 
 #include "tests/support/editor_fixture.h"
+#include "tests/support/outside_checks.h"
 
 namespace pellix::testing {
 namespace {
@@ -40,12 +44,13 @@ struct Case {
   std::vector<std::string> commands;
   Report report = Report::none;
   bool log_on = true;
+  std::vector<std::string> json_says = {};  // in status --json
 };
 
 const std::string kLongName = std::string(110, 'L') + ".TXT";
 
 const Case kCases[] = {
-    {"a missed day over a delete date leaves the screen",
+    {"a missed day over a delete date leaves a stale screen",
      "12-18-2026,12-21-2026,SEASON.TXT,SCREEN2.TXT\r\n",
      account("12-18-2026", {"copy screens\\SEASON.TXT live\\SCREEN2.TXT"}) + account("12-19-2026") +
          account("12-20-2026") + account("12-22-2026"),
@@ -54,7 +59,11 @@ const Case kCases[] = {
      {"12-21-2026, needs attention:\n    record 1: del live\\SCREEN2.TXT",
       "SCREEN2.TXT: still there, although record 1 deleted it on 12-21-2026",
       "1 thing needs attention."},
-     {"del live\\SCREEN2.TXT"}},
+     {"del live\\SCREEN2.TXT"},
+     Report::none,
+     true,
+     {"\"missed_days\":[{\"date\":\"2026-12-21\",\"in_place\":false,",
+      "\"state\":\"still_there\",\"record\":1,\"date\":\"2026-12-21\",\"date_text\":\"12-21-2026\""}},
     {"a missed day whose effect is in place needs nothing",
      "12-18-2026,12-21-2026,SEASON.TXT,SCREEN2.TXT\r\n",
      account("12-18-2026", {"copy screens\\SEASON.TXT live\\SCREEN2.TXT"}) + account("12-19-2026") +
@@ -187,7 +196,11 @@ class StatusTest : public EditorTest {
     set_today(kToday);
   }
 
+  // The case's directory, and nothing of the one before.
   void prepare(const Case& c) {
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(tree().root())) fs::remove_all(entry.path());
+    make_directories();
     write("pellix.CFG", c.log_on ? "live\r\nscreens\r\nON\r\n" : "live\r\nscreens\r\nOFF\r\n");
     write("post.dat", c.schedule);
     if (!c.log.empty()) write("PELLIX.LOG", c.log);
@@ -223,12 +236,19 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+const Case& case_named(std::string_view name) {
+  for (const Case& c : kCases) {
+    if (c.name == name) return c;
+  }
+  throw std::invalid_argument(std::string(name));
+}
+
 TEST_F(StatusTest, JudgesTheLiveDirectoryAgainstTheRunsSoFar) {
+  // Every case's JSON, one object a line, checked against the schema at the end.
+  std::string status_json;
+  std::vector<std::string> names;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    namespace fs = std::filesystem;
-    for (const auto& entry : fs::directory_iterator(tree().root())) fs::remove_all(entry.path());
-    make_directories();
     prepare(c);
 
     const EditRun text = edit({"status"});
@@ -249,7 +269,18 @@ TEST_F(StatusTest, JudgesTheLiveDirectoryAgainstTheRunsSoFar) {
     if (run_ok) {
       EXPECT_EQ(text.status == 0, commands.out.empty()) << text.out;
     }
+
+    const EditRun json = edit({"status", "--json"});
+    EXPECT_EQ(json.status, c.status);
+    for (const std::string& expected : c.json_says) {
+      EXPECT_NE(json.out.find(expected), std::string::npos) << expected << "\nin:\n" << json.out;
+    }
+    status_json += json.out;
+    names.push_back(c.name);
   }
+  std::string listed;
+  for (size_t i = 0; i < names.size(); ++i) listed += std::to_string(i + 1) + ": " + names[i] + "\n";
+  EXPECT_EQ(schema_problems("pellix-edit-status", status_json), "") << listed;
 }
 
 TEST_F(StatusTest, WithoutTheSettingsThereIsNothingToJudge) {
@@ -308,27 +339,38 @@ TEST_F(StatusTest, FieldsThatStopShortEndEveryRun) {
   }
 }
 
+// One object, its members in their order: a date beside the file's own text, a
+// command in one shape wherever it stands, every problem and piece of information
+// with its kind.
 TEST_F(StatusTest, JsonHoldsWhatTheTextSays) {
   prepare(kCases[0]);
   const EditRun run = edit({"status", "--json"});
   EXPECT_EQ(run.status, 1);
-  const std::string expected(
-      "\"today\":\"12-23-2026\",\"log_kept\":true,\"today_run\":\"to_come\","
-      "\"last_run\":{\"date\":\"12-22-2026\",\"commands\":[],\"no_changes\":true},"
-      "\"last_run_failed\":false,\"daily_run_stopped\":false,\"error_report\":null,"
-      "\"missed_days\":[{\"date\":\"12-21-2026\",\"in_place\":false,\"commands\":"
-      "[{\"record\":1,\"command\":\"del live\\\\SCREEN2.TXT\"}]}],\"drift\":[{"
-      "\"destination\":\"SCREEN2.TXT\",\"state\":\"still_there\",\"record\":1,"
-      "\"date\":\"12-21-2026\",\"source\":null,\"text\":\"still there, although "
-      "record 1 deleted it on 12-21-2026\",\"command\":\"del live\\\\SCREEN2.TXT\"}],"
-      "\"commands\":[\"del live\\\\SCREEN2.TXT\"],\"problems\":[],"
-      "\"information\":[],\"attention\":1,\"exit_status\":1}\n");
-  EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
+  const std::string del =
+      "{\"record\":1,\"kind\":\"delete\",\"command_line\":\"del live\\\\SCREEN2.TXT\"}";
+  const std::string expected =
+      "{\"format_version\":1,\"directory\":\"" + tree().root() +
+      "\",\"today\":\"2026-12-23\",\"log_kept\":true,\"today_run\":\"to_come\","
+      "\"last_run\":{\"date\":\"2026-12-22\",\"date_text\":\"12-22-2026\",\"commands\":[],"
+      "\"no_changes\":true},\"last_run_failed\":false,\"daily_run_stopped\":false,"
+      "\"error_report\":null,\"missed_days\":[{\"date\":\"2026-12-21\",\"in_place\":false,"
+      "\"commands\":[" + del + "]}],\"drift\":[{\"destination\":\"SCREEN2.TXT\","
+      "\"state\":\"still_there\",\"record\":1,\"date\":\"2026-12-21\",\"date_text\":\"12-21-2026\","
+      "\"source\":null,\"text\":\"still there, although record 1 deleted it on 12-21-2026\","
+      "\"repair\":" + del + "}],\"commands\":[" + del + "],\"problems\":[],"
+      "\"information\":[],\"next_change\":null,\"attention\":1,\"exit_status\":1}\n";
+  EXPECT_EQ(run.out, expected);
   // What the log switch off keeps from being known is null.
-  prepare(kCases[9]);
+  prepare(case_named("with the log off, today's commands may have run or not"));
   EXPECT_NE(edit({"status", "--json"})
                 .out.find("\"last_run\":null,\"last_run_failed\":null,\"daily_run_stopped\":null,"
                           "\"error_report\":null,\"missed_days\":null,"),
+            std::string::npos);
+  // A problem that ends every run, with its file, line and kind.
+  write("post.dat", "12-20-2026,12-31-2099\r\n");
+  EXPECT_NE(edit({"status", "--json"})
+                .out.find("\"problems\":[{\"kind\":\"field_count\",\"information\":false,"
+                          "\"file\":\"post.dat\",\"line\":1,\"record\":null,\"command\":null,"),
             std::string::npos);
 }
 
