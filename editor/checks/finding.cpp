@@ -63,6 +63,8 @@ const char* kind_name(FindingKind kind) {
       return "unforeseeable_command";
     case FindingKind::due_today:
       return "due_today";
+    case FindingKind::before_log:
+      return "before_log";
     case FindingKind::log_off:
       return "log_off";
     case FindingKind::error_report:

@@ -35,6 +35,7 @@ enum class FindingKind {
   refused_command,        // a day's run ends at a command line that it refuses
   unforeseeable_command,  // a name of the line would not be taken as one name
   due_today,              // a command that today's run, still to come, hands over
+  before_log,             // a screen decided by a command older than the log's accounts
   log_off,                // without the log, the runs are not known
   error_report,           // pellix.err, which without the log cannot be judged; the last kind
 };

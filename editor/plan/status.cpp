@@ -1,6 +1,7 @@
 #include "editor/plan/status.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "editor/checks/checks.h"
 #include "editor/plan/plan_notes.h"
@@ -88,6 +89,26 @@ void last_run(const RunHistory& history, int today, Status& status) {
   }
 }
 
+const char* command_name(EventKind kind) {
+  return kind == EventKind::copy ? "copy" : "delete";
+}
+
+// A destination whose last event comes before the log's first account: no account
+// says that a run carried it out, so status does not judge it.
+Finding not_judged(const Plan& plan, size_t destination, size_t event_index,
+                   const LogAccount& first) {
+  const Event& event = plan.events[event_index];
+  return {FindingKind::before_log,
+          {},
+          0,
+          shown(plan.destinations[destination]) + " is not judged: its last command, " +
+              record_name(event.record) + "'s " + command_name(event.kind) + " of " +
+              date_of(event.day) + ", comes before the first account of " + kActivityLogName +
+              " (" + first.date + "), so no account says that a run carried it out",
+          event.record,
+          command_line(plan, event)};
+}
+
 }  // namespace
 
 std::vector<MissedDay> missed_days(const Plan& plan, const std::vector<LogAccount>& accounts,
@@ -119,15 +140,27 @@ Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int tod
   // The last day whose events have run, and the last whose events may have.
   const int judged = status.today_run == TodayRun::done ? today : today - 1;
   const int last = status.today_run == TodayRun::to_come ? today - 1 : today;
+  // With the log kept, an event is known to have run only from its first account
+  // on; without an account, none is.
+  const int known_from = !log_kept                  ? std::numeric_limits<int>::min()
+                         : history.accounts.empty() ? today
+                                                    : history.accounts.front().day;
 
   LiveDirectory live(plan, host);
+  std::vector<std::pair<size_t, size_t>> unjudged;  // destinations and their last events
   for (size_t destination = 0; destination < plan.destinations.size(); ++destination) {
-    const LiveState before = state_after(plan, destination, judged);
     const LiveState after = state_after(plan, destination, last);
+    if (after.holds != LiveState::Holds::unsaid && plan.events[after.event].day < known_from) {
+      unjudged.push_back({destination, after.event});
+      continue;
+    }
+    const LiveState before = state_after(plan, destination, judged);
     if (auto drift = live.drift(destination, after, before)) status.drift.push_back(*drift);
   }
   std::sort(status.drift.begin(), status.drift.end(),
             [](const Drift& a, const Drift& b) { return a.event < b.event; });
+  std::sort(unjudged.begin(), unjudged.end(),
+            [](const auto& a, const auto& b) { return a.second < b.second; });
   std::vector<bool> drifting(plan.destinations.size(), false);
   for (const Drift& drift : status.drift) {
     drifting[drift.destination] = true;
@@ -153,7 +186,17 @@ Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int tod
                            "the live directory " + shown(plan.settings.destination_directory) +
                                " is not on this host"});
   }
-  plan_notes(plan, 0, last, information);
+  if (!unjudged.empty() && history.accounts.empty()) {
+    information.push_back({FindingKind::before_log, {}, 0,
+                           "no screen of the live directory is judged: " +
+                               std::string(kActivityLogName) +
+                               " holds no account, so no command is known to have run"});
+  } else {
+    for (const auto& [destination, event] : unjudged) {
+      information.push_back(not_judged(plan, destination, event, history.accounts.front()));
+    }
+  }
+  plan_notes(plan, known_from, last, information);
   if (status.today_run == TodayRun::to_come) {
     const auto [begin, end] = events_between(plan, today, today);
     for (size_t i = begin; i < end; ++i) {

@@ -5,6 +5,9 @@
 // kept today's events count once the log holds today's account, and are otherwise
 // due at today's run; with the log off no one can tell, and a destination that
 // today's events change may be either as it was before them or as they leave it.
+// What counts as run: with the log kept, only what its accounts show, so that a
+// destination whose last event comes before the log's first account (a date far in
+// the past, which means "never") is not judged; with the log off, every day's.
 #include <cstddef>
 #include <optional>
 #include <string>

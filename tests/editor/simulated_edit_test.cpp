@@ -141,7 +141,10 @@ TEST_F(SimulatedEditTest, ASourceDirectoryThatGoesWhileCheckLooks) {
 // goes between its look and its reading is one it cannot compare, which needs
 // attention, never one in place.
 TEST_F(SimulatedEditTest, StatusOfAScreenThatGoesWhileItIsCompared) {
-  sim_.files.add_file("C:\\WORK\\PELLIX.LOG", "12-23-2026\r\n     No changes today.\r\n");
+  // The log's first account is the copy's, so that status judges the screen.
+  sim_.files.add_file("C:\\WORK\\PELLIX.LOG",
+                      "12-01-2026\r\n     copy screens\\A.TXT live\\A.TXT\r\n"
+                      "12-23-2026\r\n     No changes today.\r\n");
   sim_.files.add_file("C:\\WORK\\LIVE\\A.TXT", "screen\r\n");
   sim_.host_files.after(sim::HostCall::look_at, "C:\\WORK\\LIVE\\A.TXT",
                         [&] { sim_.files.remove("C:\\WORK\\LIVE\\A.TXT"); });

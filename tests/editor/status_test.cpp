@@ -81,6 +81,39 @@ const Case kCases[] = {
       "the source screen GONE.TXT is not in the source directory screens, so the copy of "
       "record 1 finds nothing to copy"},
      {}},
+    {"a date far in the past, before the log's first account, is not known to have run",
+     "01-01-1980,12-31-2099,A.TXT,S1.TXT\r\n",
+     account("12-23-2026"),
+     {{"screens/A.TXT", "a"}},
+     0,
+     {"Live directory live: as the schedule says.",
+      "S1.TXT is not judged: its last command, record 1's copy of 01-01-1980, comes before the "
+      "first account of PELLIX.LOG (12-23-2026), so no account says that a run carried it out",
+      "Everything is as the schedule says."},
+     {},
+     Report::none,
+     true,
+     {"\"kind\":\"before_log\",\"information\":true,\"file\":null,\"line\":null,\"record\":1,",
+      "\"drift\":[],\"commands\":[]"}},
+    {"events before the log's first account are not judged, later ones are",
+     "12-10-2026,12-31-2099,A.TXT,S1.TXT\r\n12-19-2026,12-31-2099,B.TXT,S2.TXT\r\n"
+     "12-12-2026,12-31-2099,GONE.TXT,S3.TXT\r\n",
+     kQuietWeek,
+     {{"screens/A.TXT", "a"}, {"screens/B.TXT", "b"}},
+     1,
+     {"S1.TXT is not judged: its last command, record 1's copy of 12-10-2026, comes before the "
+      "first account of PELLIX.LOG (12-18-2026)",
+      "S2.TXT: missing, although record 2 copied B.TXT into it on 12-19-2026"},
+     {"copy screens\\B.TXT live\\S2.TXT"}},
+    {"without an account in the log no screen is judged",
+     "12-20-2026,12-31-2099,A.TXT,S1.TXT\r\n",
+     "",
+     {{"screens/A.TXT", "a"}},
+     1,
+     {"No run has kept an account in PELLIX.LOG yet.",
+      "no screen of the live directory is judged: PELLIX.LOG holds no account, so no command is "
+      "known to have run"},
+     {}},
     {"a screen that is not the bytes of its source",
      "12-20-2026,12-31-2099,WELCOME.TXT,SCREEN1.TXT\r\n",
      kQuietWeek,
@@ -265,7 +298,8 @@ TEST_F(StatusTest, JudgesTheLiveDirectoryAgainstTheRunsSoFar) {
     // With a last run that did not fail and a daily run that goes on, status exits 0
     // exactly when --commands prints nothing.
     const bool run_ok = text.out.find("It failed") == std::string::npos &&
-                        text.out.find("has stopped") == std::string::npos;
+                        text.out.find("has stopped") == std::string::npos &&
+                        text.out.find("No run has kept") == std::string::npos;
     if (run_ok) {
       EXPECT_EQ(text.status == 0, commands.out.empty()) << text.out;
     }
