@@ -121,15 +121,21 @@ void print_missed_days(const Plan& plan, const Status& status, std::ostream& out
 
 void print_live_directory(const Plan& plan, const Status& status, std::ostream& out) {
   out << "Live directory " << shown(plan.settings.destination_directory);
-  if (status.drift.empty()) {
+  if (status.drift.empty() && status.not_live.empty()) {
     out << ": as the schedule says.\n";
     return;
   }
   out << ", not as the schedule says:\n";
+  for (const NotLive& not_live : status.not_live) {
+    print_item(
+        shown(plan.destinations[not_live.destination]) + ": " + not_live_text(plan, not_live), out);
+  }
   for (const Drift& drift : status.drift) {
     print_item(shown(plan.destinations[drift.destination]) + ": " + drift_text(plan, drift), out);
   }
-  out << "  (pellix-edit status --commands | pellix-command puts it right)\n";
+  if (!status.drift.empty()) {
+    out << "  (pellix-edit status --commands | pellix-command puts it right)\n";
+  }
 }
 
 void print_status(const Judged& judged, std::ostream& out) {
@@ -194,7 +200,7 @@ void json_missed_days(JsonWriter& json, const Plan& plan, const Status& status) 
   json.end_array();
 }
 
-// Of a status without a plan, the list is empty.
+// Of a status without a plan, both lists are empty.
 void json_drift(JsonWriter& json, const Plan* plan, const Status& status) {
   json.begin_array();
   for (const Drift& drift : status.drift) {
@@ -211,6 +217,25 @@ void json_drift(JsonWriter& json, const Plan* plan, const Status& status) {
     json.value(drift_text(*plan, drift));
     json.key("repair");
     json_event(json, *plan, event);
+    json.end_object();
+  }
+  json.end_array();
+}
+
+void json_not_live(JsonWriter& json, const Plan* plan, const Status& status) {
+  json.begin_array();
+  for (const NotLive& not_live : status.not_live) {
+    const Event& event = plan->events[not_live.event];
+    json.begin_object();
+    json.key("destination");
+    json.value(plan->destinations[not_live.destination]);
+    event_members(json, *plan, event);
+    json.key("source");
+    json.value(plan->sources[event.source]);
+    json.key("due_today");
+    json.value(not_live.to_come);
+    json.key("text");
+    json.value(not_live_text(*plan, not_live));
     json.end_object();
   }
   json.end_array();
@@ -236,6 +261,8 @@ void json_status(const Judged& judged, host::HostFiles& host_files, const host::
   member_or_null(json, "missed_days", kept, [&] { json_missed_days(json, *plan, status); });
   json.key("drift");
   json_drift(json, plan, status);
+  json.key("not_live");
+  json_not_live(json, plan, status);
   json.key("commands");
   json.begin_array();
   for (const Drift& drift : status.drift) json_event(json, *plan, plan->events[drift.event]);

@@ -15,12 +15,13 @@ const char* command_name(EventKind kind) {
   return kind == EventKind::copy ? "copy" : "delete";
 }
 
-void missing_sources(const Plan& plan, int first, int last, Findings& notes) {
+void missing_sources(const Plan& plan, int first, int last, const std::vector<bool>& told,
+                     Findings& notes) {
   std::map<size_t, std::vector<size_t>> records_of;
   const auto [begin, end] = events_between(plan, first, last);
   for (size_t i = begin; i < end; ++i) {
     const Event& event = plan.events[i];
-    if (event.kind == EventKind::copy && !event.changes) {
+    if (event.kind == EventKind::copy && !event.changes && (i >= told.size() || !told[i])) {
       records_of[event.source].push_back(event.record);
     }
   }
@@ -87,8 +88,9 @@ std::string records_named(std::vector<size_t> records) {
   return text;
 }
 
-void plan_notes(const Plan& plan, int first, int last, Findings& notes) {
-  missing_sources(plan, first, last, notes);
+void plan_notes(const Plan& plan, int first, int last, Findings& notes,
+                const std::vector<bool>& told) {
+  missing_sources(plan, first, last, told, notes);
   ended_days(plan, first, last, notes);
   unforeseen(plan, first, last, notes);
 }

@@ -11,7 +11,10 @@
 namespace pellix::editor {
 
 // The notes about days `first` to `last`, one sentence each, without a full stop.
-void plan_notes(const Plan& plan, int first, int last, Findings& notes);
+// A copy whose event `told` marks (by its index in plan.events) finds no source
+// screen too, but is told of elsewhere.
+void plan_notes(const Plan& plan, int first, int last, Findings& notes,
+                const std::vector<bool>& told = {});
 
 // "record 3".
 std::string record_name(size_t number);

@@ -89,6 +89,17 @@ void last_run(const RunHistory& history, int today, Status& status) {
   }
 }
 
+// The last event of `destination` up to and including `day`, whether it changes
+// anything or not.
+std::optional<size_t> last_event(const Plan& plan, size_t destination, int day) {
+  const std::vector<size_t>& events = plan.events_of[destination];
+  const auto at = std::upper_bound(events.begin(), events.end(), day, [&](int d, size_t event) {
+    return d < plan.events[event].day;
+  });
+  if (at == events.begin()) return std::nullopt;
+  return *(at - 1);
+}
+
 const char* command_name(EventKind kind) {
   return kind == EventKind::copy ? "copy" : "delete";
 }
@@ -147,8 +158,22 @@ Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int tod
                                                     : history.accounts.front().day;
 
   LiveDirectory live(plan, host);
+  std::vector<bool> told(plan.events.size(), false);
   std::vector<std::pair<size_t, size_t>> unjudged;  // destinations and their last events
   for (size_t destination = 0; destination < plan.destinations.size(); ++destination) {
+    // A copy due by today's run that finds no source screen: the due screen is not live.
+    if (const auto latest = last_event(plan, destination, today)) {
+      const Event& event = plan.events[*latest];
+      if (event.kind == EventKind::copy && !event.changes) {
+        if (event.day < known_from) {
+          unjudged.push_back({destination, *latest});
+          continue;
+        }
+        status.not_live.push_back({destination, *latest, event.day > last});
+        told[*latest] = true;
+        if (event.day <= last) continue;
+      }
+    }
     const LiveState after = state_after(plan, destination, last);
     if (after.holds != LiveState::Holds::unsaid && plan.events[after.event].day < known_from) {
       unjudged.push_back({destination, after.event});
@@ -159,6 +184,8 @@ Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int tod
   }
   std::sort(status.drift.begin(), status.drift.end(),
             [](const Drift& a, const Drift& b) { return a.event < b.event; });
+  std::sort(status.not_live.begin(), status.not_live.end(),
+            [](const NotLive& a, const NotLive& b) { return a.event < b.event; });
   std::sort(unjudged.begin(), unjudged.end(),
             [](const auto& a, const auto& b) { return a.second < b.second; });
   std::vector<bool> drifting(plan.destinations.size(), false);
@@ -166,6 +193,7 @@ Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int tod
     drifting[drift.destination] = true;
     status.commands.push_back(command_line(plan, plan.events[drift.event]));
   }
+  for (const NotLive& not_live : status.not_live) drifting[not_live.destination] = true;
 
   if (log_kept) {
     status.missed = missed_days(plan, history.accounts, today);
@@ -196,7 +224,7 @@ Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int tod
       information.push_back(not_judged(plan, destination, event, history.accounts.front()));
     }
   }
-  plan_notes(plan, known_from, last, information);
+  plan_notes(plan, known_from, last, information, told);
   if (status.today_run == TodayRun::to_come) {
     const auto [begin, end] = events_between(plan, today, today);
     for (size_t i = begin; i < end; ++i) {
@@ -247,6 +275,18 @@ std::string drift_text(const Plan& plan, const Drift& drift) {
   }
   return "cannot be compared with " + source + ", which " + by + " copied into it" + when + ": " +
          drift.problem;
+}
+
+std::string not_live_text(const Plan& plan, const NotLive& not_live) {
+  const Event& event = plan.events[not_live.event];
+  const std::string missing = " finds no source screen " + shown(plan.sources[event.source]) +
+                              " in the source directory " +
+                              shown(plan.settings.source_directory);
+  if (not_live.to_come) {
+    return "will not go live: " + record_name(event.record) + "'s copy due at today's run" +
+           missing;
+  }
+  return "not live: " + record_name(event.record) + "'s copy of " + date_of(event.day) + missing;
 }
 
 }  // namespace pellix::editor

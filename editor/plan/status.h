@@ -33,6 +33,14 @@ struct Drift {
   std::string problem;  // why it cannot be compared (unreadable)
 };
 
+// A destination whose last copy up to today finds no source screen: the screen the
+// schedule means to be live is not, or will not be after today's run.
+struct NotLive {
+  size_t destination = 0;
+  size_t event = 0;      // the copy
+  bool to_come = false;  // a copy of today's run, which is still to come
+};
+
 // A day from the log's first account up to yesterday with no account, on which the
 // plan has events.
 struct MissedDay {
@@ -53,13 +61,15 @@ struct Status {
   bool daily_run_stopped = false;  // no account for today or yesterday
   std::vector<MissedDay> missed;
   std::vector<Drift> drift;
+  std::vector<NotLive> not_live;
   Findings problems;  // what ends every run: each needs attention
   Findings information;
   std::vector<std::string> commands;  // the repair, one command line for each drift
   std::optional<int> next_change;     // the next day with a copy or a delete to run
 
   size_t attention() const {
-    return drift.size() + problems.size() + (last_run_failed ? 1 : 0) + (daily_run_stopped ? 1 : 0);
+    return drift.size() + not_live.size() + problems.size() + (last_run_failed ? 1 : 0) +
+           (daily_run_stopped ? 1 : 0);
   }
 };
 
@@ -73,5 +83,8 @@ std::string report_named(const ErrorReport& report);
 
 // "record 2 deleted it on 12-22-2026" and the like: what a drift is, after the name.
 std::string drift_text(const Plan& plan, const Drift& drift);
+// "not live: record 1's copy of 12-23-2026 finds no source screen A.TXT in the
+// source directory screens", after the name.
+std::string not_live_text(const Plan& plan, const NotLive& not_live);
 
 }  // namespace pellix::editor

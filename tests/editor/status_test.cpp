@@ -72,15 +72,46 @@ const Case kCases[] = {
      0,
      {"12-21-2026, in place now:", "Everything is as the schedule says."},
      {}},
-    {"a copy without its source screen changes nothing",
+    {"a copy whose source screen is missing leaves the screen not live",
      "12-20-2026,12-31-2099,GONE.TXT,SCREEN1.TXT\r\n",
      kQuietWeek,
      {},
-     0,
-     {"Live directory live: as the schedule says.",
-      "the source screen GONE.TXT is not in the source directory screens, so the copy of "
-      "record 1 finds nothing to copy"},
-     {}},
+     1,
+     {"SCREEN1.TXT: not live: record 1's copy of 12-20-2026 finds no source screen GONE.TXT in "
+      "the source directory screens",
+      "1 thing needs attention."},
+     {},
+     Report::none,
+     true,
+     {"\"not_live\":[{\"destination\":\"SCREEN1.TXT\",\"record\":1,\"date\":\"2026-12-20\","
+      "\"date_text\":\"12-20-2026\",\"source\":\"GONE.TXT\",\"due_today\":false,"}},
+    {"the missing source of a copy due today, after today's run",
+     "12-23-2026,12-31-2099,GONE.TXT,S1.TXT\r\n",
+     kQuietWeek + account("12-23-2026", {"copy screens\\GONE.TXT live\\S1.TXT"}),
+     {},
+     1,
+     {"S1.TXT: not live: record 1's copy of 12-23-2026 finds no source screen GONE.TXT in the "
+      "source directory screens"},
+     {},
+     Report::none,
+     true,
+     {"\"today_run\":\"done\"", "\"source\":\"GONE.TXT\",\"due_today\":false,",
+      "\"attention\":1,"}},
+    {"the missing source of a copy due today, before today's run",
+     "12-23-2026,12-31-2099,GONE.TXT,S1.TXT\r\n",
+     kQuietWeek,
+     {},
+     1,
+     {"S1.TXT: will not go live: record 1's copy due at today's run finds no source screen "
+      "GONE.TXT in the source directory screens",
+      "due at today's run: record 1: copy screens\\GONE.TXT live\\S1.TXT"},
+     {},
+     Report::none,
+     true,
+     {"\"source\":\"GONE.TXT\",\"due_today\":true,",
+      "{\"kind\":\"due_today\",\"information\":true,\"file\":null,\"line\":null,\"record\":1,"
+      "\"command\":{\"record\":1,\"kind\":\"copy\",\"command_line\":\"copy screens\\\\GONE.TXT "
+      "live\\\\S1.TXT\"},"}},
     {"a date far in the past, before the log's first account, is not known to have run",
      "01-01-1980,12-31-2099,A.TXT,S1.TXT\r\n",
      account("12-23-2026"),
@@ -94,7 +125,7 @@ const Case kCases[] = {
      Report::none,
      true,
      {"\"kind\":\"before_log\",\"information\":true,\"file\":null,\"line\":null,\"record\":1,",
-      "\"drift\":[],\"commands\":[]"}},
+      "\"drift\":[],\"not_live\":[],\"commands\":[]"}},
     {"events before the log's first account are not judged, later ones are",
      "12-10-2026,12-31-2099,A.TXT,S1.TXT\r\n12-19-2026,12-31-2099,B.TXT,S2.TXT\r\n"
      "12-12-2026,12-31-2099,GONE.TXT,S3.TXT\r\n",
@@ -103,6 +134,7 @@ const Case kCases[] = {
      1,
      {"S1.TXT is not judged: its last command, record 1's copy of 12-10-2026, comes before the "
       "first account of PELLIX.LOG (12-18-2026)",
+      "S3.TXT is not judged: its last command, record 3's copy of 12-12-2026",
       "S2.TXT: missing, although record 2 copied B.TXT into it on 12-19-2026"},
      {"copy screens\\B.TXT live\\S2.TXT"}},
     {"without an account in the log no screen is judged",
@@ -295,11 +327,12 @@ TEST_F(StatusTest, JudgesTheLiveDirectoryAgainstTheRunsSoFar) {
     EXPECT_EQ(lines_of(commands.out), c.commands);
     EXPECT_EQ(commands.status, 0);
 
-    // With a last run that did not fail and a daily run that goes on, status exits 0
-    // exactly when --commands prints nothing.
+    // With a last run that did not fail, a daily run that goes on and every screen
+    // due to be live there, status exits 0 exactly when --commands prints nothing.
     const bool run_ok = text.out.find("It failed") == std::string::npos &&
                         text.out.find("has stopped") == std::string::npos &&
-                        text.out.find("No run has kept") == std::string::npos;
+                        text.out.find("No run has kept") == std::string::npos &&
+                        text.out.find("live: record") == std::string::npos;
     if (run_ok) {
       EXPECT_EQ(text.status == 0, commands.out.empty()) << text.out;
     }
@@ -391,7 +424,7 @@ TEST_F(StatusTest, JsonHoldsWhatTheTextSays) {
       "\"commands\":[" + del + "]}],\"drift\":[{\"destination\":\"SCREEN2.TXT\","
       "\"state\":\"still_there\",\"record\":1,\"date\":\"2026-12-21\",\"date_text\":\"12-21-2026\","
       "\"source\":null,\"text\":\"still there, although record 1 deleted it on 12-21-2026\","
-      "\"repair\":" + del + "}],\"commands\":[" + del + "],\"problems\":[],"
+      "\"repair\":" + del + "}],\"not_live\":[],\"commands\":[" + del + "],\"problems\":[],"
       "\"information\":[],\"next_change\":null,\"attention\":1,\"exit_status\":1}\n";
   EXPECT_EQ(run.out, expected);
   // What the log switch off keeps from being known is null.
