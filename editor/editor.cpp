@@ -46,7 +46,9 @@ int carry_out(const Invocation& invocation, const Session& session) {
   if (command == "show") return show(session, invocation.json);
   if (command == "check") return check(session, invocation.json);
   if (command == "status") return status(session, {invocation.json, invocation.commands_only});
-  if (command == "timeline") return timeline(session, invocation.from, invocation.days);
+  if (command == "timeline") {
+    return timeline(session, invocation.from, invocation.days, invocation.json);
+  }
   if (command == "set") return set_setting(session, arguments[0], arguments[1]);
   if (command == "add") return add_record(session, arguments, invocation.after_mark);
   return remove_record(session, arguments[0], invocation.after_mark);

@@ -32,8 +32,8 @@ const char* const kUsage =
     "\n"
     "Options, before or after the command:\n"
     "  -C, --directory=DIR   work in DIR instead of the current directory\n"
-    "  --json                show, check, status: one JSON object instead of the\n"
-    "                        text (see pellix-json(5))\n"
+    "  --json                show, check, status, timeline: one JSON object instead\n"
+    "                        of the text (see pellix-json(5))\n"
     "  --commands            status: only the command lines that make the live\n"
     "                        directory what the schedule says, for pellix-command\n"
     "  --from=DATE           timeline: the first day (default: 7 days ago)\n"
@@ -175,8 +175,9 @@ void check_options_fit(const Invocation& invocation) {
   if (invocation.after_mark != AfterMark::refuse && command != "add" && command != "remove") {
     throw UsageError{"--keep-after-mark and --drop-after-mark go with add and remove"};
   }
-  if (invocation.json && command != "show" && command != "check" && command != "status") {
-    throw UsageError{"--json goes with show, check and status"};
+  if (invocation.json && command != "show" && command != "check" && command != "status" &&
+      command != "timeline") {
+    throw UsageError{"--json goes with show, check, status and timeline"};
   }
   if (invocation.commands_only && command != "status") {
     throw UsageError{"--commands goes with status"};

@@ -15,7 +15,7 @@ struct Invocation {
   bool version = false;
   bool fix_line_ends = false;
   AfterMark after_mark = AfterMark::refuse;
-  bool json = false;                     // show, check, status: one JSON object
+  bool json = false;                     // show, check, status, timeline: one JSON object
   bool commands_only = false;            // status: only the command lines that repair
   std::optional<host::Date> from;        // timeline: the first day
   std::optional<int> days;               // timeline: how many days

@@ -27,7 +27,9 @@ int status(const Session& session, const StatusForm& form);
 
 // From `from` (default 7 days before today) for `days` days (default as many as
 // the width of the terminal, or of COLUMNS, or 80 columns takes).
-int timeline(const Session& session, std::optional<host::Date> from, std::optional<int> days);
+// `json`: one JSON object in place of the picture.
+int timeline(const Session& session, std::optional<host::Date> from, std::optional<int> days,
+             bool json);
 // `which` is "live", "source" or "log".
 int set_setting(const Session& session, std::string_view which, std::string_view value);
 // COPYDATE DELETEDATE SOURCE DESTINATION.

@@ -2,7 +2,7 @@
 
 #include "editor/commands/commands.h"
 #include "editor/edit_error.h"
-#include "editor/plan/plan_here.h"
+#include "editor/plan/status_here.h"
 #include "editor/plan/timeline.h"
 
 namespace pellix::editor {
@@ -38,10 +38,13 @@ int output_width(const Session& session, bool terminal) {
 
 }  // namespace
 
-int timeline(const Session& session, std::optional<host::Date> from, std::optional<int> days) {
-  const PlanHere here = plan_here(session);
+int timeline(const Session& session, std::optional<host::Date> from, std::optional<int> days,
+             bool json) {
+  const host::Date date = session.machine.clock.today();
+  const Judged judged = judge_here(session, date);
+  const PlanHere& here = judged.here;
   if (!here.plan) throw FileProblem{finding_line(here.problems.front())};
-  const int today = day_number(session.machine.clock.today());
+  const int today = day_number(date);
   const bool terminal = session.machine.console.stdout_is_console();
   const auto no_color = environment_value(session.machine.process, "NO_COLOR");
   TimelineForm form;
@@ -51,10 +54,13 @@ int timeline(const Session& session, std::optional<host::Date> from, std::option
   form.width = output_width(session, terminal);
   form.colour = terminal && (!no_color || no_color->empty());
   form.log_kept = here.log_kept;
-  const std::vector<MissedDay> missed = here.log_kept
-                                            ? missed_days(*here.plan, here.history.accounts, today)
-                                            : std::vector<MissedDay>{};
-  session.out << timeline_text(*here.plan, missed, form);
+  const TimelineMarks marks = timeline_marks(*here.plan, judged.status);
+  if (json) {
+    session.out << timeline_json(*here.plan, marks, form, session.machine.host_files, date,
+                                 here.problems);
+    return 0;
+  }
+  session.out << timeline_text(*here.plan, marks, form);
   for (const Finding& problem : here.problems) {
     session.err << "pellix-edit: warning: " << finding_line(problem) << '\n';
   }

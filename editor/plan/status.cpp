@@ -151,6 +151,7 @@ Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int tod
   // The last day whose events have run, and the last whose events may have.
   const int judged = status.today_run == TodayRun::done ? today : today - 1;
   const int last = status.today_run == TodayRun::to_come ? today - 1 : today;
+  status.last_day = last;
   // With the log kept, an event is known to have run only from its first account
   // on; without an account, none is.
   const int known_from = !log_kept                  ? std::numeric_limits<int>::min()

@@ -56,6 +56,7 @@ struct Status {
   int today = 0;
   bool log_kept = false;
   TodayRun today_run = TodayRun::unknown;
+  int last_day = 0;  // the last day whose events may have run: the live directory is of it
   std::optional<LogAccount> last_account;
   bool last_run_failed = false;    // pellix.err was written after the log
   bool daily_run_stopped = false;  // no account for today or yesterday

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "editor/plan/json_report.h"
 #include "editor/plan/plan_notes.h"
 #include "editor/shown_text.h"
 #include "editor/wrapped_text.h"
 #include "schedule/file_names.h"
+#include "schedule/json_shapes.h"
+#include "textio/json_writer.h"
 
 namespace pellix::editor {
 
@@ -19,6 +22,7 @@ constexpr int kNarrowestText = 40;
 constexpr std::string_view kLetters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr char kOtherSource = '#';
+constexpr char kStale = '~';
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -38,15 +42,21 @@ char mark_char(unsigned char marks) {
 }
 
 // One destination's days: the source live after each day's run (kNone for none)
-// and the commands of the day.
+// and the commands of the day; and the column of a stale screen, if one shows.
 struct Row {
   size_t destination = 0;
   std::vector<size_t> live;
   std::vector<unsigned char> marks;
+  int stale = -1;
 };
 
-std::optional<Row> row_of(const Plan& plan, size_t destination, int first, int days) {
+std::optional<Row> row_of(const Plan& plan, const TimelineMarks& marks, size_t destination,
+                          int first, int days) {
   Row row{destination, std::vector<size_t>(days, kNone), std::vector<unsigned char>(days, 0)};
+  if (destination < marks.stale.size() && marks.stale[destination] && marks.now >= first &&
+      marks.now < first + days) {
+    row.stale = marks.now - first;
+  }
   const LiveState before = state_after(plan, destination, first - 1);
   size_t live = before.holds == LiveState::Holds::screen ? plan.events[before.event].source : kNone;
   const std::vector<size_t>& events = plan.events_of[destination];
@@ -60,7 +70,7 @@ std::optional<Row> row_of(const Plan& plan, size_t destination, int first, int d
       if (event.changes) live = event.kind == EventKind::copy ? event.source : kNone;
     }
     row.live[column] = live;
-    shows = shows || live != kNone || row.marks[column] != kNoMark;
+    shows = shows || live != kNone || row.marks[column] != kNoMark || row.stale == column;
   }
   if (!shows) return std::nullopt;
   return row;
@@ -137,7 +147,7 @@ std::string day_line(const TimelineForm& form, const std::vector<bool>& missed, 
   for (int column = 0; column < form.days; ++column) {
     const int day = form.first + column;
     const int number = date_of_day(day).day;
-    std::string cell(1, day == form.today ? '>' : (missed[column] ? '!' : ' '));
+    std::string cell(1, day == form.today ? '>' : ' ');
     cell += number < 10 ? ' ' : static_cast<char>('0' + number / 10);
     cell += static_cast<char>('0' + number % 10);
     if (day == form.today) {
@@ -146,6 +156,23 @@ std::string day_line(const TimelineForm& form, const std::vector<bool>& missed, 
       paint.put(line, cell, missed[column] ? "1;31" : "", "22;39");
     }
   }
+  return line;
+}
+
+// The line under the day numbers: "!" under each digit of a missed day's number.
+std::string missed_line(const TimelineForm& form, const std::vector<bool>& missed,
+                        size_t label_width, const Painter& paint) {
+  std::string line(label_width, ' ');
+  for (int column = 0; column < form.days; ++column) {
+    if (!missed[column]) {
+      line += "   ";
+      continue;
+    }
+    const bool two_digits = date_of_day(form.first + column).day >= 10;
+    line += two_digits ? " " : "  ";
+    paint.put(line, two_digits ? "!!" : "!", "1;31", "22;39");
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
 }
 
@@ -183,54 +210,99 @@ std::string date_miss_text(const Plan& plan, const DateMiss& miss) {
   }
 }
 
-}  // namespace
-
-std::string timeline_text(const Plan& plan, const std::vector<MissedDay>& missed_days,
-                          const TimelineForm& given) {
-  TimelineForm form = given;
-  const Painter paint(form.colour);
-
+// What the picture shows: its days, its rows, the letters of the sources it shows
+// and the missed days among its columns; the text and the JSON both draw it.
+struct Picture {
+  TimelineForm form;  // with the days it shows
+  int last = 0;       // its last day
   size_t label_width = kShortestLabel;
+  std::vector<Row> rows;
+  std::vector<size_t> letter;  // by source: its place in the legend, or kNone
+  std::vector<size_t> legend;  // the sources shown, in the order the schedule names them
+  std::vector<bool> missed;    // by column
+  bool stale = false;          // a stale screen shows
+};
+
+Picture picture_of(const Plan& plan, const TimelineMarks& marks, const TimelineForm& given) {
+  Picture picture;
+  picture.form = given;
+  TimelineForm& form = picture.form;
   for (const std::string& name : plan.destinations) {
-    label_width = std::max(label_width, std::min(shown(name).size(), kLongestLabel));
+    picture.label_width =
+        std::max(picture.label_width, std::min(shown(name).size(), kLongestLabel));
   }
   if (form.days <= 0) {
-    const int room = form.width - static_cast<int>(label_width) - 1;
+    const int room = form.width - static_cast<int>(picture.label_width) - 1;
     form.days = std::clamp(room / kCellWidth, 1, kMostTimelineDays);
   }
-  const int last = form.first + form.days - 1;
-
-  std::vector<Row> rows;
+  picture.last = form.first + form.days - 1;
   for (size_t destination = 0; destination < plan.destinations.size(); ++destination) {
-    if (auto row = row_of(plan, destination, form.first, form.days)) rows.push_back(*row);
+    if (auto row = row_of(plan, marks, destination, form.first, form.days)) {
+      picture.stale = picture.stale || row->stale >= 0;
+      picture.rows.push_back(*row);
+    }
   }
-  // Letters for the sources the picture shows, in the order the schedule names them.
   std::vector<bool> shown_source(plan.sources.size(), false);
-  for (const Row& row : rows) {
+  for (const Row& row : picture.rows) {
     for (const size_t source : row.live) {
       if (source != kNone) shown_source[source] = true;
     }
   }
-  std::vector<size_t> letter(plan.sources.size(), kNone);
-  std::vector<size_t> legend;
+  picture.letter.assign(plan.sources.size(), kNone);
   for (size_t source = 0; source < plan.sources.size(); ++source) {
     if (!shown_source[source]) continue;
-    letter[source] = legend.size();
-    legend.push_back(source);
+    picture.letter[source] = picture.legend.size();
+    picture.legend.push_back(source);
   }
-  const auto letter_of = [&](size_t source) {
-    return letter[source] < kLetters.size() ? kLetters[letter[source]] : kOtherSource;
-  };
-  std::vector<bool> missed(form.days, false);
-  for (const MissedDay& day : missed_days) {
-    if (day.day >= form.first && day.day <= last) missed[day.day - form.first] = true;
+  picture.missed.assign(form.days, false);
+  for (const MissedDay& day : marks.missed) {
+    if (day.day >= form.first && day.day <= picture.last) {
+      picture.missed[day.day - form.first] = true;
+    }
   }
+  return picture;
+}
+
+char letter_of(const Picture& picture, size_t source) {
+  const size_t letter = picture.letter[source];
+  return letter < kLetters.size() ? kLetters[letter] : kOtherSource;
+}
+
+// The dates that never match, as findings that are information.
+Findings date_misses(const Plan& plan) {
+  Findings findings;
+  for (const DateMiss& miss : plan.date_misses) {
+    findings.push_back({FindingKind::bad_date, kScheduleFileName, 0, date_miss_text(plan, miss),
+                        miss.record});
+  }
+  return findings;
+}
+
+}  // namespace
+
+TimelineMarks timeline_marks(const Plan& plan, const Status& status) {
+  TimelineMarks marks{status.missed, std::vector<bool>(plan.destinations.size(), false),
+                      status.last_day};
+  for (const Drift& drift : status.drift) {
+    if (drift.kind == DriftKind::still_there) marks.stale[drift.destination] = true;
+  }
+  return marks;
+}
+
+std::string timeline_text(const Plan& plan, const TimelineMarks& marks, const TimelineForm& given) {
+  const Picture picture = picture_of(plan, marks, given);
+  const TimelineForm& form = picture.form;
+  const size_t label_width = picture.label_width;
+  const Painter paint(form.colour);
+  const bool any_missed =
+      std::find(picture.missed.begin(), picture.missed.end(), true) != picture.missed.end();
 
   std::string out = "Timeline of " + std::string(kScheduleFileName) + ", " + date_of(form.first) +
-                    " to " + date_of(last) + "; today is " + date_of(form.today) + "\n";
+                    " to " + date_of(picture.last) + "; today is " + date_of(form.today) + "\n";
   out += month_line(form, label_width + 1) + "\n";
-  out += day_line(form, missed, label_width + 1, paint) + "\n";
-  for (const Row& row : rows) {
+  out += day_line(form, picture.missed, label_width + 1, paint) + "\n";
+  if (any_missed) out += missed_line(form, picture.missed, label_width + 1, paint) + "\n";
+  for (const Row& row : picture.rows) {
     out += label_of(plan.destinations[row.destination], label_width);
     for (int column = 0; column < form.days; ++column) {
       const size_t source = row.live[column];
@@ -238,11 +310,13 @@ std::string timeline_text(const Plan& plan, const std::vector<MissedDay>& missed
       std::string cell = " ";
       const char mark = mark_char(row.marks[column]);
       paint.put(cell, std::string(1, mark), mark == ' ' ? "" : kBold, kBoldOff);
-      if (source == kNone) {
+      if (row.stale == column && source == kNone) {
+        paint.put(cell, std::string(1, kStale), "1;31", "22;39");
+      } else if (source == kNone) {
         paint.put(cell, ".", "90", kColourOff);
       } else {
-        paint.put(cell, std::string(1, letter_of(source)), letter_colour(letter[source]),
-                  kColourOff);
+        paint.put(cell, std::string(1, letter_of(picture, source)),
+                  letter_colour(picture.letter[source]), kColourOff);
       }
       if (today) {
         paint.put(out, cell, kReverse, kReverseOff);
@@ -252,13 +326,14 @@ std::string timeline_text(const Plan& plan, const std::vector<MissedDay>& missed
     }
     out += '\n';
   }
-  if (rows.empty()) out += "No destination has a screen or a command in these days.\n";
+  if (picture.rows.empty()) out += "No destination has a screen or a command in these days.\n";
   out += '\n';
 
   std::vector<std::string> items;
   std::vector<std::string> painted;
-  for (size_t i = 0; i < legend.size() && i <= kLetters.size(); ++i) {
-    const std::string name = i < kLetters.size() ? shown(plan.sources[legend[i]]) : "other sources";
+  for (size_t i = 0; i < picture.legend.size() && i <= kLetters.size(); ++i) {
+    const std::string name =
+        i < kLetters.size() ? shown(plan.sources[picture.legend[i]]) : "other sources";
     const char c = i < kLetters.size() ? kLetters[i] : kOtherSource;
     items.push_back(std::string(1, c) + " " + name);
     std::string text;
@@ -267,10 +342,11 @@ std::string timeline_text(const Plan& plan, const std::vector<MissedDay>& missed
   }
   wrapped(items, painted, form.width, out);
   items = {"+ copy", "- delete", "* copy and delete", ". no screen", "> today"};
-  if (form.log_kept) items.push_back("! missed day");
+  if (picture.stale) items.push_back(std::string(1, kStale) + " stale screen");
+  if (any_missed) items.push_back("! missed day");
   wrapped(items, items, form.width, out);
-  const size_t others = plan.destinations.size() - rows.size();
-  if (others > 0 && !rows.empty()) {
+  const size_t others = plan.destinations.size() - picture.rows.size();
+  if (others > 0 && !picture.rows.empty()) {
     out += std::to_string(others) +
            (others == 1 ? " other destination has" : " other destinations have") +
            " no screen and no command in these days.\n";
@@ -290,12 +366,85 @@ std::string timeline_text(const Plan& plan, const std::vector<MissedDay>& missed
     }
   }
   Findings notes;
-  plan_notes(plan, form.first, last, notes);
+  plan_notes(plan, form.first, picture.last, notes);
   if (!notes.empty()) {
     out += "Information:\n";
     for (const Finding& note : notes) out += wrapped_item(note.text, text_width);
   }
   return out;
+}
+
+std::string timeline_json(const Plan& plan, const TimelineMarks& marks, const TimelineForm& given,
+                          host::HostFiles& host_files, const host::Date& today,
+                          const Findings& problems) {
+  const Picture picture = picture_of(plan, marks, given);
+  const TimelineForm& form = picture.form;
+  std::string out;
+  JsonWriter json(out);
+  begin_edit_report(json, host_files, today);
+  json.key("from");
+  json.value(iso_date(date_of_day(form.first)));
+  json.key("to");
+  json.value(iso_date(date_of_day(picture.last)));
+  json.key("days");
+  json.value(form.days);
+  json.key("log_kept");
+  json.value(form.log_kept);
+  json.key("sources");
+  json.begin_array();
+  for (const size_t source : picture.legend) {
+    json.begin_object();
+    json.key("letter");
+    json.value(std::string(1, letter_of(picture, source)));
+    json.key("source");
+    json.value(plan.sources[source]);
+    json.end_object();
+  }
+  json.end_array();
+  json.key("destinations");
+  json.begin_array();
+  for (const Row& row : picture.rows) {
+    json.begin_object();
+    json.key("destination");
+    json.value(plan.destinations[row.destination]);
+    json.key("days");
+    json.begin_array();
+    for (int column = 0; column < form.days; ++column) {
+      const size_t source = row.live[column];
+      json.begin_object();
+      member_or_null(json, "source", source != kNone, [&] { json.value(plan.sources[source]); });
+      json.key("copy");
+      json.value((row.marks[column] & kCopied) != 0);
+      json.key("delete");
+      json.value((row.marks[column] & kDeleted) != 0);
+      json.key("stale");
+      json.value(row.stale == column);
+      json.end_object();
+    }
+    json.end_array();
+    json.end_object();
+  }
+  json.end_array();
+  json.key("other_destinations");
+  json.value(static_cast<int64_t>(plan.destinations.size() - picture.rows.size()));
+  member_or_null(json, "missed_days", form.log_kept, [&] {
+    json.begin_array();
+    for (const MissedDay& day : marks.missed) {
+      if (day.day < form.first || day.day > picture.last) continue;
+      json_missed_day(json, plan, day);
+    }
+    json.end_array();
+  });
+  json.key("problems");
+  json_findings(json, problems, false);
+  Findings information = date_misses(plan);
+  plan_notes(plan, form.first, picture.last, information);
+  json.key("information");
+  json_findings(json, information, true);
+  json.key("exit_status");
+  json.value(0);
+  json.end_object();
+  return out + "\n";
 }
 
 }  // namespace pellix::editor

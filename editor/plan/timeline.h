@@ -1,7 +1,8 @@
 #pragma once
 // The timeline: a picture of the plan, one row for each destination and one column
 // for each day, each cell the letter of the source screen live after that day's
-// run, with the copy and delete days, today and the missed days marked.
+// run, with the copy and delete days, today, the missed days and the stale screens
+// marked; and the same as one JSON object.
 #include <string>
 #include <vector>
 
@@ -22,8 +23,26 @@ struct TimelineForm {
   bool log_kept = false;
 };
 
+// What the runs left that the picture shows besides the plan.
+struct TimelineMarks {
+  std::vector<MissedDay> missed;
+  // By destination: a screen is there although the schedule says there is none,
+  // marked on `now`, the last day whose run the live directory shows.
+  std::vector<bool> stale;
+  int now = 0;
+};
+
+// The marks of the status.
+TimelineMarks timeline_marks(const Plan& plan, const Status& status);
+
 // The picture and what goes under it, each line ended by a line feed.
-std::string timeline_text(const Plan& plan, const std::vector<MissedDay>& missed,
-                          const TimelineForm& form);
+std::string timeline_text(const Plan& plan, const TimelineMarks& marks, const TimelineForm& form);
+
+// The same as one JSON object (its members are in pellix-json(5)), and a line feed;
+// `problems` are what keeps a run from reading the files through, and `host_files`
+// names the working directory.
+std::string timeline_json(const Plan& plan, const TimelineMarks& marks, const TimelineForm& form,
+                          host::HostFiles& host_files, const host::Date& today,
+                          const Findings& problems);
 
 }  // namespace pellix::editor

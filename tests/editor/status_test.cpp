@@ -1,9 +1,11 @@
-// pellix-edit status on a table of directories with a fixed today: what the live
-// directory should hold after the runs the log shows, the missed days, the last
-// run, and the command lines of --commands that put the directory right; each
-// case also through --json against its schema.
+// pellix-edit status and timeline on a table of directories with a fixed today:
+// what the live directory should hold after the runs the log shows, the missed
+// days, the last run, and the command lines of --commands that put the directory
+// right; each case also through --json against its schema, and through the
+// timeline and its JSON.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -44,7 +46,8 @@ struct Case {
   std::vector<std::string> commands;
   Report report = Report::none;
   bool log_on = true;
-  std::vector<std::string> json_says = {};  // in status --json
+  std::vector<std::string> json_says = {};      // in status --json
+  std::vector<std::string> timeline_says = {};  // lines of the timeline, whole
 };
 
 const std::string kLongName = std::string(110, 'L') + ".TXT";
@@ -63,7 +66,13 @@ const Case kCases[] = {
      Report::none,
      true,
      {"\"missed_days\":[{\"date\":\"2026-12-21\",\"in_place\":false,",
-      "\"state\":\"still_there\",\"record\":1,\"date\":\"2026-12-21\",\"date_text\":\"12-21-2026\""}},
+      "\"state\":\"still_there\",\"record\":1,\"date\":\"2026-12-21\",\"date_text\":\"12-21-2026\""},
+     // The missed day marked under its own number; the stale screen on the day of
+     // the last run, whose live directory it is.
+     {"             16 17 18 19 20 21 22>23 24 25 26 27 28 29 30 31  1  2  3  4  5  6",
+      "                            !!",
+      "SCREEN2.TXT   .  . +A  A  A -.  ~  .  .  .  .  .  .  .  .  .  .  .  .  .  .  .",
+      "! missed day"}},
     {"a missed day whose effect is in place needs nothing",
      "12-18-2026,12-21-2026,SEASON.TXT,SCREEN2.TXT\r\n",
      account("12-18-2026", {"copy screens\\SEASON.TXT live\\SCREEN2.TXT"}) + account("12-19-2026") +
@@ -84,7 +93,8 @@ const Case kCases[] = {
      Report::none,
      true,
      {"\"not_live\":[{\"destination\":\"SCREEN1.TXT\",\"record\":1,\"date\":\"2026-12-20\","
-      "\"date_text\":\"12-20-2026\",\"source\":\"GONE.TXT\",\"due_today\":false,"}},
+      "\"date_text\":\"12-20-2026\",\"source\":\"GONE.TXT\",\"due_today\":false,"},
+     {"SCREEN1.TXT   .  .  .  . +.  .  .  .  .  .  .  .  .  .  .  .  .  .  .  .  .  ."}},
     {"the missing source of a copy due today, after today's run",
      "12-23-2026,12-31-2099,GONE.TXT,S1.TXT\r\n",
      kQuietWeek + account("12-23-2026", {"copy screens\\GONE.TXT live\\S1.TXT"}),
@@ -225,7 +235,12 @@ const Case kCases[] = {
      {{"screens/A.TXT", "a"}, {"live/S1.TXT", "a"}},
      1,
      {"S1.TXT: still there, although record 1 deleted it on 12-20-2026"},
-     {"del live\\S1.TXT"}},
+     {"del live\\S1.TXT"},
+     Report::none,
+     true,
+     {},
+     {"S1.TXT     .  .  .  . *.  .  ~  .  .  .  .  .  .  .  .  .  .  .  .  .  .  .  .",
+      "+ copy  - delete  * copy and delete  . no screen  > today  ~ stale screen"}},
     {"the daily run has stopped",
      "12-18-2026,12-31-2099,A.TXT,S1.TXT\r\n",
      account("12-18-2026", {"copy screens\\A.TXT live\\S1.TXT"}) + account("12-19-2026"),
@@ -309,8 +324,9 @@ const Case& case_named(std::string_view name) {
 }
 
 TEST_F(StatusTest, JudgesTheLiveDirectoryAgainstTheRunsSoFar) {
-  // Every case's JSON, one object a line, checked against the schema at the end.
+  // Every case's JSON, one object a line, checked against the schemas at the end.
   std::string status_json;
+  std::string timeline_json;
   std::vector<std::string> names;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -343,11 +359,21 @@ TEST_F(StatusTest, JudgesTheLiveDirectoryAgainstTheRunsSoFar) {
       EXPECT_NE(json.out.find(expected), std::string::npos) << expected << "\nin:\n" << json.out;
     }
     status_json += json.out;
+
+    const EditRun timeline = edit({"timeline"});
+    EXPECT_EQ(timeline.status, 0) << timeline.err;
+    const std::vector<std::string> drawn = lines_of(timeline.out);
+    for (const std::string& line : c.timeline_says) {
+      EXPECT_NE(std::find(drawn.begin(), drawn.end(), line), drawn.end())
+          << line << "\nin:\n" << timeline.out;
+    }
+    timeline_json += edit({"timeline", "--json"}).out;
     names.push_back(c.name);
   }
   std::string listed;
   for (size_t i = 0; i < names.size(); ++i) listed += std::to_string(i + 1) + ": " + names[i] + "\n";
   EXPECT_EQ(schema_problems("pellix-edit-status", status_json), "") << listed;
+  EXPECT_EQ(schema_problems("pellix-edit-timeline", timeline_json), "") << listed;
 }
 
 TEST_F(StatusTest, WithoutTheSettingsThereIsNothingToJudge) {

@@ -11,8 +11,10 @@
 #include <regex>
 #include <sstream>
 
+#include "host/sim/sim_machine.h"
 #include "schedule/date_text.h"
 #include "tests/support/editor_fixture.h"
+#include "tests/support/outside_checks.h"
 
 namespace pellix::testing {
 namespace {
@@ -20,6 +22,7 @@ namespace {
 using editor::MissedDay;
 using editor::Plan;
 using editor::TimelineForm;
+using editor::TimelineMarks;
 
 constexpr host::Date kToday{2026, 12, 23};
 
@@ -51,13 +54,14 @@ TimelineForm week_form() {
   return form;
 }
 
-const std::vector<MissedDay> kMissed21st = {{day("12-21-2026"), {0, 0}, false}};
+const TimelineMarks kMissed21st = {{{day("12-21-2026"), {0, 0}, false}}, {}, 0};
 
 TEST(TimelineTest, ShowsEachDaysScreenWithItsCommandsTodayAndTheMissedDays) {
   EXPECT_EQ(editor::timeline_text(small_plan(), kMissed21st, week_form()),
             "Timeline of post.dat, 12-20-2026 to 12-26-2026; today is 12-23-2026\n"
             "           Dec 2026\n"
-            "           20!21 22>23 24 25 26\n"
+            "           20 21 22>23 24 25 26\n"
+            "              !!\n"
             "LONG.TXT    A  A  A  A  A  A  A\n"
             "SHORT.TXT   . +B  B  B -. *.  .\n"
             "NONE.TXT    .  . +.  .  .  .  .\n"
@@ -94,6 +98,49 @@ TEST(TimelineTest, ColoursOnlyAddEscapesAndTheWidthGivesTheDays) {
     EXPECT_EQ(line.size(), 10 + 3 * static_cast<size_t>(std::max(1, (width - 10) / 3))) << width;
     while (std::getline(lines, line) && !line.empty()) EXPECT_LE(line.size(), width) << line;
   }
+}
+
+// The JSON holds the picture cell for cell, the letters of its legend, the stale
+// screen where the text marks it, and what goes under the picture as findings.
+TEST(TimelineTest, JsonHoldsThePictureCellForCell) {
+  const Plan plan = small_plan();
+  // SHORT.TXT, deleted on the 24th, is still there on the 26th.
+  TimelineMarks marks = kMissed21st;
+  marks.stale = {false, true, false, false, false};
+  marks.now = day("12-26-2026");
+  const std::string text = editor::timeline_text(plan, marks, week_form());
+  EXPECT_NE(text.find("\nSHORT.TXT   . +B  B  B -. *.  ~\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  > today  ~ stale screen\n! missed day\n"), std::string::npos) << text;
+
+  sim::SimMachine sim;
+  const std::string json =
+      editor::timeline_json(plan, marks, week_form(), sim.host_files, kToday, {});
+  const auto cell = [](const char* source, bool copy, bool del, bool stale) {
+    return std::string("{\"source\":") + (source ? "\"" + std::string(source) + "\"" : "null") +
+           ",\"copy\":" + (copy ? "true" : "false") + ",\"delete\":" + (del ? "true" : "false") +
+           ",\"stale\":" + (stale ? "true" : "false") + "}";
+  };
+  EXPECT_NE(json.find("\"from\":\"2026-12-20\",\"to\":\"2026-12-26\",\"days\":7,\"log_kept\":true,"
+                      "\"sources\":[{\"letter\":\"A\",\"source\":\"A.TXT\"},{\"letter\":\"B\","
+                      "\"source\":\"B.TXT\"}],"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"destination\":\"SHORT.TXT\",\"days\":[" + cell(nullptr, false, false, false) +
+                      "," + cell("B.TXT", true, false, false) + "," + cell("B.TXT", false, false, false) +
+                      "," + cell("B.TXT", false, false, false) + "," + cell(nullptr, false, true, false) +
+                      "," + cell(nullptr, true, true, false) + "," + cell(nullptr, false, false, true) +
+                      "]}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"other_destinations\":2,\"missed_days\":[{\"date\":\"2026-12-21\","),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"kind\":\"bad_date\",\"information\":true,\"file\":\"post.dat\","
+                      "\"line\":null,\"record\":4,"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"kind\":\"missing_source\",\"information\":true,"), std::string::npos);
+  EXPECT_EQ(schema_problems("pellix-edit-timeline", json), "");
 }
 
 // The bundled example as run-example.sh prepares it, on a fixed today.
