@@ -45,7 +45,9 @@ int carry_out(const Invocation& invocation, const Session& session) {
   const std::vector<std::string>& arguments = invocation.arguments;
   if (command == "show") return show(session, invocation.json);
   if (command == "check") return check(session, invocation.json);
-  if (command == "status") return status(session, {invocation.json, invocation.commands_only});
+  if (command == "status") {
+    return status(session, {invocation.json, invocation.commands_only, invocation.metrics});
+  }
   if (command == "timeline") {
     return timeline(session, invocation.from, invocation.days, invocation.json);
   }

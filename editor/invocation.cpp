@@ -36,6 +36,7 @@ const char* const kUsage =
     "                        of the text (see pellix-json(5))\n"
     "  --commands            status: only the command lines that make the live\n"
     "                        directory what the schedule says, for pellix-command\n"
+    "  --metrics             status: the status as Prometheus metrics\n"
     "  --from=DATE           timeline: the first day (default: 7 days ago)\n"
     "  --days=N              timeline: how many days (default: as many as fit)\n"
     "  --fix-line-ends       first rewrite with CR LF a file whose lines end with a\n"
@@ -99,6 +100,8 @@ bool read_flag(const std::string& argument, Invocation& invocation) {
     invocation.json = true;
   } else if (argument == "--commands") {
     invocation.commands_only = true;
+  } else if (argument == "--metrics") {
+    invocation.metrics = true;
   } else {
     return false;
   }
@@ -182,8 +185,13 @@ void check_options_fit(const Invocation& invocation) {
   if (invocation.commands_only && command != "status") {
     throw UsageError{"--commands goes with status"};
   }
-  if (invocation.commands_only && invocation.json) {
-    throw UsageError{"--commands and --json exclude each other"};
+  if (invocation.metrics && command != "status") {
+    throw UsageError{"--metrics goes with status"};
+  }
+  const int forms = (invocation.json ? 1 : 0) + (invocation.commands_only ? 1 : 0) +
+                    (invocation.metrics ? 1 : 0);
+  if (forms > 1) {
+    throw UsageError{"--json, --commands and --metrics exclude each other"};
   }
   if ((invocation.from || invocation.days) && command != "timeline") {
     throw UsageError{std::string(invocation.from ? "--from" : "--days") + " goes with timeline"};

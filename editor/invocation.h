@@ -17,6 +17,7 @@ struct Invocation {
   AfterMark after_mark = AfterMark::refuse;
   bool json = false;                     // show, check, status, timeline: one JSON object
   bool commands_only = false;            // status: only the command lines that repair
+  bool metrics = false;                  // status: the Prometheus text exposition format
   std::optional<host::Date> from;        // timeline: the first day
   std::optional<int> days;               // timeline: how many days
   std::vector<std::string> directories;  // of -C and --directory, in their order

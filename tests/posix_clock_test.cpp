@@ -1,7 +1,8 @@
 // The clock on a POSIX host: the local date in the zone that TZ names, and the
 // day it keeps between conversions, checked second by second against a
 // conversion of its own across a midnight, the changes of summer time and a day
-// that a zone left out.
+// that a zone left out; and where a local day begins, beside the simulated
+// clock's UTC.
 #include "host/posix/posix_clock.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "host/sim/sim_clock.h"
 
 namespace pellix::testing {
 namespace {
@@ -167,6 +170,34 @@ TEST(PosixClockTest, TodayFollowsTz) {
   EXPECT_GE(east.year, 2024);
   EXPECT_TRUE(std::tie(east.year, east.month, east.day) > std::tie(west.year, west.month, west.day))
       << east.year << "-" << east.month << "-" << east.day;
+}
+
+// Where a local day begins: in UTC the simulated clock's answer, on every 37th
+// day from 1970 to 2100 (leap days and centuries among them); east of UTC the
+// evening before; and on the day summer time ends, in summer time.
+TEST(PosixClockTest, LocalMidnightIsWhereTheZoneBeginsTheDay) {
+  const auto midnight = [](const char* zone, host::Date date) {
+    const ZoneScope scope(zone);
+    return posix::PosixClock().local_midnight(date);
+  };
+  const sim::SimClock utc;
+  {
+    const ZoneScope scope("UTC0");
+    const posix::PosixClock clock;
+    int checked = 0;
+    for (host::Date date{1970, 1, 1}; date.year <= 2100;) {
+      ASSERT_EQ(clock.local_midnight(date), utc.local_midnight(date))
+          << date.year << "-" << date.month << "-" << date.day;
+      ++checked;
+      for (int i = 0; i < 37; ++i) date = sim::next_day(date);
+    }
+    EXPECT_GT(checked, 1200);
+  }
+  EXPECT_EQ(utc.local_midnight({1970, 1, 1}), 0);
+  EXPECT_EQ(utc.local_midnight({2024, 2, 29}), 1709164800);
+  EXPECT_EQ(midnight("<+05>-5", {2027, 1, 1}), *utc.local_midnight({2027, 1, 1}) - 5 * 3600);
+  EXPECT_EQ(midnight("CET-1CEST,M3.5.0,M10.5.0/3", {2026, 10, 25}),
+            *utc.local_midnight({2026, 10, 25}) - 2 * 3600);
 }
 
 }  // namespace

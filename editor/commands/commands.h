@@ -20,9 +20,11 @@ int check(const Session& session, bool json);
 struct StatusForm {
   bool json = false;
   bool commands_only = false;  // the command lines that repair, nothing else
+  bool metrics = false;        // the Prometheus text exposition format
 };
 // 0 when nothing needs attention, 1 when something does; with `commands_only`, 0
-// unless the settings file does not give the settings to build commands from.
+// unless the settings file does not give the settings to build commands from;
+// with `metrics`, 0 once they are printed.
 int status(const Session& session, const StatusForm& form);
 
 // From `from` (default 7 days before today) for `days` days (default as many as

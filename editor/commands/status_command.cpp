@@ -4,6 +4,7 @@
 #include "editor/checks/checks.h"
 #include "editor/commands/commands.h"
 #include "editor/plan/json_report.h"
+#include "editor/plan/metrics.h"
 #include "editor/plan/plan_notes.h"
 #include "editor/shown_text.h"
 #include "editor/plan/status.h"
@@ -286,6 +287,10 @@ void json_status(const Judged& judged, host::HostFiles& host_files, const host::
 int status(const Session& session, const StatusForm& form) {
   const host::Date today = session.machine.clock.today();
   const Judged judged = judge_here(session, today);
+  if (form.metrics) {
+    session.out << status_metrics(judged, session.machine.clock);
+    return 0;
+  }
   if (form.commands_only) {
     for (const Finding& problem : judged.status.problems) {
       session.err << "pellix-edit: " << finding_line(problem) << '\n';

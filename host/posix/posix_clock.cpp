@@ -16,6 +16,16 @@ std::time_t midnight_of(std::tm date) {
 
 }  // namespace
 
+std::optional<int64_t> PosixClock::local_midnight(const host::Date& date) const {
+  std::tm day{};
+  day.tm_year = date.year - 1900;
+  day.tm_mon = date.month - 1;
+  day.tm_mday = date.day;
+  const std::time_t midnight = midnight_of(day);
+  if (midnight == static_cast<std::time_t>(-1)) return std::nullopt;
+  return static_cast<int64_t>(midnight);
+}
+
 host::Date PosixClock::convert(std::time_t now) {
   std::tm local{};
   if (localtime_r(&now, &local) == nullptr) return {};

@@ -10,6 +10,8 @@ class PosixClock final : public host::Clock {
  public:
   // Reads the system clock at every call.
   host::Date today() override { return date_at(std::time(nullptr)); }
+  // As the zone in TZ has it.
+  std::optional<int64_t> local_midnight(const host::Date& date) const override;
 
   // The local date at the second `now`, as today() gives it when the system clock
   // reads `now` (a test gives it the seconds it wants). The conversion to the

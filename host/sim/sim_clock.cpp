@@ -11,6 +11,19 @@ host::Date next_day(host::Date date) {
   return {date.year + 1, 1, 1};
 }
 
+std::optional<int64_t> SimClock::local_midnight(const host::Date& date) const {
+  // The days from 1970-01-01 to `date` in the proleptic Gregorian calendar,
+  // counted in eras of 400 years from 0000-03-01, so that a leap day ends a year.
+  const int year = date.month <= 2 ? date.year - 1 : date.year;
+  const int era = (year >= 0 ? year : year - 399) / 400;
+  const int year_of_era = year - era * 400;
+  const int day_of_year = (153 * (date.month > 2 ? date.month - 3 : date.month + 9) + 2) / 5 +
+                          date.day - 1;
+  const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  const int64_t days = static_cast<int64_t>(era) * 146097 + day_of_era - 719468;
+  return days * 86400;
+}
+
 host::Date SimClock::today() {
   ++readings_;
   if (!queue_.empty()) {

@@ -1,7 +1,7 @@
 #pragma once
 // The simulated clock: a date the test sets, which can move on while the run reads it
 // (one day after every N readings, or a list of dates given in turn), so a run can
-// cross midnight.
+// cross midnight. Its time zone is UTC.
 #include <deque>
 #include <vector>
 
@@ -23,6 +23,8 @@ class SimClock final : public host::Clock {
   int readings() const { return readings_; }
 
   host::Date today() override;
+  // Midnight UTC of `date`.
+  std::optional<int64_t> local_midnight(const host::Date& date) const override;
 
  private:
   host::Date date_;  // as a machine whose clock was never set

@@ -30,6 +30,7 @@ expect _pellix_edit "pellix-edit --directory = site s" set show status
 expect _pellix_edit "pellix-edit --from 2026-12-01 t" timeline
 expect _pellix_edit "pellix-edit --days = 5 t" timeline
 expect _pellix_edit "pellix-edit status --c" --commands
+expect _pellix_edit "pellix-edit status --m" --metrics
 expect _pellix_edit "pellix-edit -C site status --j" --json
 # An option goes with its own commands only.
 expect _pellix_edit "pellix-edit timeline --c"

@@ -122,7 +122,9 @@ TEST_F(CommandTest, BadCommandLinesGoToStandardErrorWithStatus2) {
       {"status", "extra"},
       {"set", "log", "on", "--json"},
       {"show", "--commands"},
+      {"check", "--metrics"},
       {"status", "--commands", "--json"},
+      {"status", "--metrics", "--commands"},
       {"status", "--from", "2026-01-01"},
       {"show", "--days=3"},
       {"timeline", "--from"},
@@ -148,7 +150,7 @@ TEST_F(CommandTest, HelpNamesEveryCommand) {
   EXPECT_EQ(run.err, "");
   for (const char* word :
        {"show", "check", "status", "timeline", "set live DIR", "set source DIR", "set log on|off",
-        "add COPYDATE DELETEDATE SOURCE DESTINATION", "remove N", "--json", "--commands",
+        "add COPYDATE DELETEDATE SOURCE DESTINATION", "remove N", "--json", "--commands", "--metrics",
         "--from=DATE", "--days=N", "--fix-line-ends", "Exit status"}) {
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
   }

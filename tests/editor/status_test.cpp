@@ -1,8 +1,8 @@
 // pellix-edit status and timeline on a table of directories with a fixed today:
 // what the live directory should hold after the runs the log shows, the missed
 // days, the last run, and the command lines of --commands that put the directory
-// right; each case also through --json against its schema, and through the
-// timeline and its JSON.
+// right; each case also through --json against its schema, through the timeline
+// and its JSON, and through --metrics as promtool reads them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "editor/plan/metrics.h"
 #include "tests/support/editor_fixture.h"
 #include "tests/support/outside_checks.h"
 
@@ -360,6 +361,10 @@ TEST_F(StatusTest, JudgesTheLiveDirectoryAgainstTheRunsSoFar) {
     }
     status_json += json.out;
 
+    const EditRun metrics = edit({"status", "--metrics"});
+    EXPECT_EQ(metrics.status, 0);
+    EXPECT_EQ(promtool_problems(metrics.out), "") << metrics.out;
+
     const EditRun timeline = edit({"timeline"});
     EXPECT_EQ(timeline.status, 0) << timeline.err;
     const std::vector<std::string> drawn = lines_of(timeline.out);
@@ -374,6 +379,44 @@ TEST_F(StatusTest, JudgesTheLiveDirectoryAgainstTheRunsSoFar) {
   for (size_t i = 0; i < names.size(); ++i) listed += std::to_string(i + 1) + ": " + names[i] + "\n";
   EXPECT_EQ(schema_problems("pellix-edit-status", status_json), "") << listed;
   EXPECT_EQ(schema_problems("pellix-edit-timeline", timeline_json), "") << listed;
+}
+
+// The metrics of a case give what status counts, each sample labelled with the
+// directory; what the log switch off keeps from being known has no sample.
+TEST_F(StatusTest, MetricsSayWhatStatusFinds) {
+  prepare(case_named("a missed day over a delete date leaves a stale screen"));
+  const std::string metrics = edit({"status", "--metrics"}).out;
+  const std::string label = "{directory=\"" + tree().root() + "\"";
+  for (const std::string& sample :
+       {"pellix_last_run_exit_status" + label + "} 0", "pellix_screens_out_of_place" + label + "} 1",
+        "pellix_screens_not_live" + label + "} 0", "pellix_records" + label + "} 1",
+        "pellix_missed_runs" + label + ",state=\"needs_attention\"} 1",
+        "pellix_missed_runs" + label + ",state=\"in_place\"} 0", "pellix_problems" + label + "} 0"}) {
+    EXPECT_NE(metrics.find("\n" + sample + "\n"), std::string::npos) << sample << "\nin:\n" << metrics;
+  }
+  // The last run's time is when the log was written; there is no next change.
+  namespace fs = std::filesystem;
+  const auto written = std::chrono::duration_cast<std::chrono::seconds>(
+      std::chrono::file_clock::to_sys(fs::last_write_time("PELLIX.LOG")).time_since_epoch());
+  EXPECT_NE(metrics.find("pellix_last_run_timestamp_seconds" + label + "} " +
+                         std::to_string(written.count()) + "\n"),
+            std::string::npos)
+      << metrics;
+  EXPECT_EQ(metrics.find("pellix_next_change_timestamp_seconds"), std::string::npos);
+
+  // A failed last run gives its code; with the log off, nothing of the last run.
+  prepare(case_named("the error report written after the log: the last run failed"));
+  EXPECT_NE(edit({"status", "--metrics"}).out.find("pellix_last_run_exit_status" + label + "} 53\n"),
+            std::string::npos);
+  prepare(case_named("with the log off, today's commands may have run or not"));
+  const std::string off = edit({"status", "--metrics"}).out;
+  EXPECT_EQ(off.find("pellix_last_run"), std::string::npos) << off;
+  EXPECT_EQ(off.find("pellix_missed_runs"), std::string::npos) << off;
+  EXPECT_NE(off.find("pellix_screens_out_of_place" + label + "} 1\n"), std::string::npos) << off;
+
+  // A directory's name is bytes; a label value is UTF-8 with \ " and line feed escaped.
+  EXPECT_EQ(editor::label_value("/srv/a\"b\\c\nd\xE9\xC3\xA9\xED\xA0\x80"),
+            "/srv/a\\\"b\\\\c\\nd\xEF\xBF\xBD\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST_F(StatusTest, WithoutTheSettingsThereIsNothingToJudge) {
