@@ -5,6 +5,7 @@
 #     rotation/, interpreter/ and editor/
 #   share/man/man1/*.1.gz, the manual pages compressed
 #   lib/systemd/system/pellix@.service, pellix@.timer, pellix-failure@.service
+#   share/pellix/schema/*.schema.json, the JSON Schemas of the programs' JSON
 #   lib/sysusers.d/pellix.conf, the system user that runs the units
 #   share/doc/pellix/README.md, copyright, changelog.gz, and examples/ (without demo/)
 # The .deb adds its maintainer scripts and lintian overrides (dist/debian/).
@@ -38,6 +39,12 @@ endforeach()
 add_custom_target(pellix_compressed_docs ALL DEPENDS ${pellix_compressed})
 list(FILTER pellix_compressed INCLUDE REGEX "\\.1\\.gz$")
 install(FILES ${pellix_compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The JSON Schemas of what the programs print with --json (pellix-json(5)), for
+# scripts to validate against: data of the package, not documentation that may
+# be left out.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/schema/ DESTINATION ${CMAKE_INSTALL_DATADIR}/pellix/schema
+  FILES_MATCHING PATTERN "*.schema.json")
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/dist/copyright
   ${PROJECT_BINARY_DIR}/compressed/changelog.gz

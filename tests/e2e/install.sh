@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what an operator gets:
 # the file list (programs, compressed manual pages, units, the sysusers.d entry,
-# README, copyright, changelog, the example without demo/), the installed pellix
+# the JSON Schemas, README, copyright, changelog, the example without demo/), the
+# installed pellix
 # running the installed example with today's dates through the installed
 # pellix-command (and through nothing else), and the example crontab lines.
 # The .deb is checked by package.sh, the units' commands by units.sh.
@@ -26,6 +27,7 @@ expected_files() {
     echo lib/systemd/system/pellix@.timer
     echo lib/systemd/system/pellix-failure@.service
     echo lib/sysusers.d/pellix.conf
+    for schema in "$source"/schema/*.schema.json; do echo "share/pellix/schema/$(basename "$schema")"; done
     echo share/doc/pellix/README.md
     echo share/doc/pellix/copyright
     echo share/doc/pellix/changelog.gz
@@ -47,6 +49,8 @@ $(cat "$root/diff")"
   while read -r file; do
     case $file in
       bin/*) [[ -x $prefix/$file ]] || fail "$what: $file is not executable" ;;
+      share/pellix/schema/*) cmp -s "$source/schema/${file##*/}" "$prefix/$file" ||
+        fail "$what: $file differs from schema/${file##*/}" ;;
       share/man/man1/*) gzip -dc "$prefix/$file" | cmp -s "$source/man/$(basename "$file" .gz)" - ||
         fail "$what: $file is not man/$(basename "$file" .gz) compressed" ;;
       share/doc/pellix/changelog.gz) gzip -dc "$prefix/$file" | cmp -s "$source/dist/changelog" - ||
