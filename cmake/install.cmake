@@ -5,6 +5,7 @@
 #     rotation/, interpreter/ and editor/
 #   share/man/man1/*.1.gz, the manual pages compressed
 #   lib/systemd/system/pellix@.service, pellix@.timer, pellix-failure@.service
+#   libexec/pellix/failure-line, the units' helper
 #   share/pellix/schema/*.schema.json, the JSON Schemas of the programs' JSON
 #   lib/sysusers.d/pellix.conf, the system user that runs the units
 #   share/doc/pellix/README.md, copyright, changelog.gz, and examples/ (without demo/)
@@ -62,11 +63,15 @@ set(PELLIX_SYSUSERS_DIR lib/sysusers.d CACHE STRING
   "Where the sysusers.d entry of the user pellix goes, relative to the prefix or absolute")
 install(FILES ${PROJECT_SOURCE_DIR}/dist/sysusers.conf DESTINATION ${PELLIX_SYSUSERS_DIR}
   RENAME pellix.conf)
-# The service names the installed pellix, whose prefix is known only when
-# installing (`cmake --install --prefix`, CPack's /usr).
+# The helpers the units run, which no one runs by hand.
+set(pellix_libexec_dir ${CMAKE_INSTALL_LIBEXECDIR}/pellix)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/dist/failure-line DESTINATION ${pellix_libexec_dir})
+# The units name the installed programs and helpers, whose prefix is known only
+# when installing (`cmake --install --prefix`, CPack's /usr).
 install(CODE "set(pellix_dist \"${PROJECT_SOURCE_DIR}/dist\")
 set(pellix_units_staging \"${PROJECT_BINARY_DIR}/units\")
-set(pellix_unit_dir \"${PELLIX_SYSTEMD_UNIT_DIR}\")")
+set(pellix_unit_dir \"${PELLIX_SYSTEMD_UNIT_DIR}\")
+set(pellix_libexec_dir \"${pellix_libexec_dir}\")")
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/install_units.cmake)
 
 # The Debian package: `cpack -G DEB` in the build directory. Its control file,

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what an operator gets:
-# the file list (programs, compressed manual pages, units, the sysusers.d entry,
-# the JSON Schemas, README, copyright, changelog, the example without demo/), the
-# installed pellix
+# the file list (programs, compressed manual pages, units and their helper, the
+# sysusers.d entry, the JSON Schemas, README, copyright, changelog, the example
+# without demo/), the installed pellix
 # running the installed example with today's dates through the installed
 # pellix-command (and through nothing else), and the example crontab lines.
 # The .deb is checked by package.sh, the units' commands by units.sh.
@@ -26,6 +26,7 @@ expected_files() {
     echo lib/systemd/system/pellix@.service
     echo lib/systemd/system/pellix@.timer
     echo lib/systemd/system/pellix-failure@.service
+    echo libexec/pellix/failure-line
     echo lib/sysusers.d/pellix.conf
     for schema in "$source"/schema/*.schema.json; do echo "share/pellix/schema/$(basename "$schema")"; done
     echo share/doc/pellix/README.md
@@ -49,6 +50,9 @@ $(cat "$root/diff")"
   while read -r file; do
     case $file in
       bin/*) [[ -x $prefix/$file ]] || fail "$what: $file is not executable" ;;
+      libexec/pellix/*)
+        [[ -x $prefix/$file ]] || fail "$what: $file is not executable"
+        cmp -s "$source/dist/${file##*/}" "$prefix/$file" || fail "$what: $file differs from dist/${file##*/}" ;;
       share/pellix/schema/*) cmp -s "$source/schema/${file##*/}" "$prefix/$file" ||
         fail "$what: $file differs from schema/${file##*/}" ;;
       share/man/man1/*) gzip -dc "$prefix/$file" | cmp -s "$source/man/$(basename "$file" .gz)" - ||
@@ -66,9 +70,10 @@ $(cat "$root/diff")"
         fail "$what: $file differs from the source" ;;
       lib/sysusers.d/pellix.conf) cmp -s "$source/dist/sysusers.conf" "$prefix/$file" ||
         fail "$what: $file differs from dist/sysusers.conf" ;;
-      lib/systemd/system/pellix@.service)
-        sed "s|@PELLIX_BINDIR@|$prefix/bin|" "$source/dist/pellix@.service.in" |
-          cmp -s - "$prefix/$file" || fail "$what: $file is not dist/pellix@.service.in for $prefix" ;;
+      lib/systemd/system/pellix@.service | lib/systemd/system/pellix-failure@.service)
+        sed "s|@PELLIX_BINDIR@|$prefix/bin|; s|@PELLIX_LIBEXECDIR@|$prefix/libexec/pellix|" \
+          "$source/dist/${file##*/}.in" |
+          cmp -s - "$prefix/$file" || fail "$what: $file is not dist/${file##*/}.in for $prefix" ;;
       lib/systemd/system/*) cmp -s "$source/dist/${file##*/}" "$prefix/$file" ||
         fail "$what: $file differs from dist/${file##*/}" ;;
     esac

@@ -5,7 +5,7 @@
 # made from the package's sysusers.d entry, in the directory the instance names,
 # with the unit's umask, environment and standard input): a day's rotation
 # happens, a failing day leaves its error report, and the failure unit's line
-# names the directory and how the run ended.
+# names the directory, how the run ended and the code of the report.
 source "$(dirname "$0")/../e2e_start.sh"
 
 build=$(dirname "$bin")
@@ -70,87 +70,8 @@ if ((EUID != 0)); then
   skip_case "the units' commands: running them as their user needs root"
   exit 0
 fi
-for tool in systemd-sysusers systemd-escape setpriv python3; do
-  command -v $tool >/dev/null || fail "$tool is not installed"
-done
-
-# The user, as the package's sysusers.d entry makes it, in the scratch root's
-# /etc: its uid need not exist on this machine for setpriv.
-mkdir -p "$root/etc"
-systemd-sysusers --root="$root" >"$work/sysusers.out" 2>&1 ||
-  fail "systemd-sysusers failed: $(cat "$work/sysusers.out")"
-IFS=: read -r _ _ uid gid _ home shell < <(grep '^pellix:' "$root/etc/passwd") ||
-  fail "the sysusers.d entry made no user pellix: $(cat "$root/etc/passwd")"
-((uid > 0 && uid < 1000)) || fail "the user pellix is no system user (uid $uid)"
-
-# $1: a unit file, $2: the instance. Sets unit_user, unit_group, unit_dir,
-# unit_umask, unit_stdin, unit_env (NAME=VALUE words) and unit_argv from its
-# [Service] section, with systemd's specifiers expanded.
-unit_command() {
-  local script
-  script=$(python3 - "$1" "$2" "$(systemd-escape --unescape "$2")" \
-    "$(systemd-escape --unescape --path "$2")" <<'PY'
-import re, shlex, sys
-path, instance, unescaped, directory = sys.argv[1:]
-name = path.rsplit("/", 1)[1]
-prefix, suffix = name.split("@")[0], name.rsplit(".", 1)[1]
-full = f"{prefix}@{instance}.{suffix}"
-specifiers = {"i": instance, "I": unescaped, "f": directory, "n": full,
-              "N": full.rsplit(".", 1)[0], "p": prefix, "%": "%"}
-def expand(word):
-    def one(m):
-        if m.group(1) not in specifiers:
-            sys.exit(f"unit_command: specifier %{m.group(1)} is not known here")
-        return specifiers[m.group(1)]
-    return re.sub(r"%(.)", one, word)
-service, section = {}, None
-for line in open(path).read().replace("\\\n", " ").splitlines():
-    line = line.strip()
-    if not line or line[0] in "#;":
-        continue
-    if line.startswith("["):
-        section = line
-    elif section == "[Service]":
-        key, value = line.split("=", 1)
-        service.setdefault(key, []).append(value)
-def one(key, default):
-    return expand(service.get(key, [default])[-1])
-execs = [v for v in service.get("ExecStart", []) if v]
-if len(execs) != 1 or execs[0][0] in "-+!@:|":
-    sys.exit("unit_command: not one plain ExecStart= line")
-# Words first, then specifiers in each, then $$ (a literal $), as systemd does.
-argv = [expand(w).replace("$$", "$") for w in shlex.split(execs[0])]
-env = [expand(w) for v in service.get("Environment", []) for w in shlex.split(v)]
-q = shlex.quote
-print(f"unit_user={q(one('User', 'root'))} unit_group={q(one('Group', ''))}")
-print(f"unit_dir={q(one('WorkingDirectory', '/'))} unit_umask={q(one('UMask', '0022'))}")
-print(f"unit_stdin={q(one('StandardInput', 'null'))}")
-print("unit_env=(" + " ".join(q(e) for e in env) + ")")
-print("unit_argv=(" + " ".join(q(a) for a in argv) + ")")
-PY
-  ) || fail "cannot read the command of $1"
-  eval "$script"
-}
-
-# $1: a unit file, $2: the instance, then NAME=VALUE words that systemd would add.
-# Runs the unit's command as its user, the environment being systemd's own for a
-# service with User= plus the unit's; standard output to $work/out, standard
-# error to $work/err, the exit status to $work/status.
-run_unit() {
-  local unit=$1 instance=$2
-  shift 2
-  unit_command "$unit" "$instance"
-  [[ $unit_user == pellix && $unit_group == pellix ]] ||
-    fail "$(basename "$unit") runs as $unit_user:$unit_group, not pellix:pellix"
-  [[ $unit_stdin == null ]] || fail "$(basename "$unit")'s standard input is $unit_stdin"
-  local status=0
-  setpriv --reuid="$uid" --regid="$gid" --clear-groups --inh-caps=-all --no-new-privs \
-    env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin HOME="$home" \
-    USER=pellix LOGNAME=pellix SHELL="$shell" "${unit_env[@]}" "$@" \
-    sh -c 'umask "$1" && cd "$2" && shift 2 && exec "$@"' sh "$unit_umask" "$unit_dir" \
-    "${unit_argv[@]}" </dev/null >"$work/out" 2>"$work/err" || status=$?
-  echo "$status" >"$work/status"
-}
+source "$(dirname "$0")/../unit_commands.sh"
+unit_user "$root"
 
 # An instance directory whose name has a dash in it, which the instance escapes.
 site=$work/srv/pellix/main-hall
@@ -202,7 +123,8 @@ today=$(date +%m-%d-%Y)
 [[ $(cat "$work/err") == "pellix: error 53 (File not found) opening the schedule file post.dat in $site; report written to $site/pellix.err" ]] ||
   fail "the failing day's standard error is $(cat -A "$work/err"), not the run's one line"
 
-# 2c. The failure unit that OnFailure= starts, with what systemd hands it.
+# 2c. The failure unit that OnFailure= starts, with what systemd hands it. With no
+# journal to read the run's line from, it names the code of today's report.
 on_failure=$(sed -n 's/^OnFailure=//p' "$units/pellix@.service")
 [[ $on_failure == 'pellix-failure@%i.service' ]] ||
   fail "pellix@.service's OnFailure= is '$on_failure', not pellix-failure@%i.service"
@@ -213,7 +135,7 @@ run_unit "$units/pellix-failure@.service" "$instance" \
   MONITOR_UNIT="pellix@$instance.service"
 [[ $(cat "$work/status") == 0 && ! -s $work/err ]] ||
   fail "pellix-failure@.service's command failed: $(cat "$work/err")"
-expected="Pellix failed in $site: exited with status 53 (exit-code); journalctl -u pellix@$instance.service tells more"
+expected="Pellix failed in $site: exited with status 53 (exit-code): pellix.err of $today holds error 53; journalctl -u pellix@$instance.service tells more"
 [[ $(cat "$work/out") == "$expected" ]] ||
   fail "pellix-failure@.service wrote $(cat -A "$work/out"), not one line: $expected"
 
