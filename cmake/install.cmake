@@ -5,7 +5,7 @@
 #     rotation/, interpreter/ and editor/
 #   share/man/man1/*.1.gz, the manual pages compressed
 #   lib/systemd/system/pellix@.service, pellix@.timer, pellix-failure@.service
-#   libexec/pellix/failure-line, the units' helper
+#   libexec/pellix/write-metrics, failure-line, the units' helpers
 #   share/pellix/schema/*.schema.json, the JSON Schemas of the programs' JSON
 #   lib/sysusers.d/pellix.conf, the system user that runs the units
 #   share/doc/pellix/README.md, copyright, changelog.gz, and examples/ (without demo/)
@@ -65,7 +65,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/dist/sysusers.conf DESTINATION ${PELLIX_SYSU
   RENAME pellix.conf)
 # The helpers the units run, which no one runs by hand.
 set(pellix_libexec_dir ${CMAKE_INSTALL_LIBEXECDIR}/pellix)
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/dist/failure-line DESTINATION ${pellix_libexec_dir})
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/dist/write-metrics ${PROJECT_SOURCE_DIR}/dist/failure-line
+  DESTINATION ${pellix_libexec_dir})
 # The units name the installed programs and helpers, whose prefix is known only
 # when installing (`cmake --install --prefix`, CPack's /usr).
 install(CODE "set(pellix_dist \"${PROJECT_SOURCE_DIR}/dist\")

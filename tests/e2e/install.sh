@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what an operator gets:
-# the file list (programs, compressed manual pages, units and their helper, the
+# the file list (programs, compressed manual pages, units and their helpers, the
 # sysusers.d entry, the JSON Schemas, README, copyright, changelog, the example
 # without demo/), the installed pellix
 # running the installed example with today's dates through the installed
@@ -26,6 +26,7 @@ expected_files() {
     echo lib/systemd/system/pellix@.service
     echo lib/systemd/system/pellix@.timer
     echo lib/systemd/system/pellix-failure@.service
+    echo libexec/pellix/write-metrics
     echo libexec/pellix/failure-line
     echo lib/sysusers.d/pellix.conf
     for schema in "$source"/schema/*.schema.json; do echo "share/pellix/schema/$(basename "$schema")"; done
