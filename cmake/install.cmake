@@ -7,6 +7,7 @@
 #   lib/systemd/system/pellix@.service, pellix@.timer, pellix-failure@.service
 #   libexec/pellix/write-metrics, failure-line, the units' helpers
 #   share/pellix/schema/*.schema.json, the JSON Schemas of the programs' JSON
+#   share/doc/pellix/examples/prometheus/, alert rules for the metrics
 #   lib/sysusers.d/pellix.conf, the system user that runs the units
 #   share/doc/pellix/README.md, copyright, changelog.gz, and examples/ (without demo/)
 # The .deb adds its maintainer scripts and lintian overrides (dist/debian/).
@@ -46,6 +47,9 @@ install(FILES ${pellix_compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # be left out.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/schema/ DESTINATION ${CMAKE_INSTALL_DATADIR}/pellix/schema
   FILES_MATCHING PATTERN "*.schema.json")
+# The alert rules for the metrics, to copy to the Prometheus server.
+install(FILES ${PROJECT_SOURCE_DIR}/dist/pellix.rules.yml
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/prometheus)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/dist/copyright
   ${PROJECT_BINARY_DIR}/compressed/changelog.gz

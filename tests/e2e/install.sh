@@ -2,7 +2,7 @@
 # Installs the build into a temporary prefix and checks what an operator gets:
 # the file list (programs, compressed manual pages, units and their helpers, the
 # sysusers.d entry, the JSON Schemas, README, copyright, changelog, the example
-# without demo/), the installed pellix
+# without demo/ and the alert rules), the installed pellix
 # running the installed example with today's dates through the installed
 # pellix-command (and through nothing else), and the example crontab lines.
 # The .deb is checked by package.sh, the units' commands by units.sh.
@@ -30,6 +30,7 @@ expected_files() {
     echo libexec/pellix/failure-line
     echo lib/sysusers.d/pellix.conf
     for schema in "$source"/schema/*.schema.json; do echo "share/pellix/schema/$(basename "$schema")"; done
+    echo share/doc/pellix/examples/prometheus/pellix.rules.yml
     echo share/doc/pellix/README.md
     echo share/doc/pellix/copyright
     echo share/doc/pellix/changelog.gz
@@ -56,6 +57,8 @@ $(cat "$root/diff")"
         cmp -s "$source/dist/${file##*/}" "$prefix/$file" || fail "$what: $file differs from dist/${file##*/}" ;;
       share/pellix/schema/*) cmp -s "$source/schema/${file##*/}" "$prefix/$file" ||
         fail "$what: $file differs from schema/${file##*/}" ;;
+      share/doc/pellix/examples/prometheus/*) cmp -s "$source/dist/${file##*/}" "$prefix/$file" ||
+        fail "$what: $file differs from dist/${file##*/}" ;;
       share/man/man1/*) gzip -dc "$prefix/$file" | cmp -s "$source/man/$(basename "$file" .gz)" - ||
         fail "$what: $file is not man/$(basename "$file" .gz) compressed" ;;
       share/doc/pellix/changelog.gz) gzip -dc "$prefix/$file" | cmp -s "$source/dist/changelog" - ||
