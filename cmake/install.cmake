@@ -3,7 +3,7 @@
 #   bin/pellix, bin/pellix-command, bin/pellix-edit
 #   share/bash-completion/completions/pellix, pellix-command and pellix-edit, from
 #     rotation/, interpreter/ and editor/
-#   share/man/man1/*.1.gz, the manual pages compressed
+#   share/man/man1/*.1.gz, share/man/man5/*.5.gz, the manual pages compressed
 #   lib/systemd/system/pellix@.service, pellix@.timer, pellix-failure@.service
 #   libexec/pellix/write-metrics, failure-line, the units' helpers
 #   share/pellix/schema/*.schema.json, the JSON Schemas of the programs' JSON
@@ -25,7 +25,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/rotation/pellix.bash-completion
 # Manual pages and the changelog are shipped compressed, as gzip -9n makes them
 # (no name or time stamp inside, so the same page gives the same bytes).
 find_program(PELLIX_GZIP gzip REQUIRED)
-file(GLOB pellix_man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
+file(GLOB pellix_man_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1
+  ${PROJECT_SOURCE_DIR}/man/*.5)
 set(pellix_compressed)
 foreach(source ${pellix_man_pages} ${PROJECT_SOURCE_DIR}/dist/changelog)
   get_filename_component(name ${source} NAME)
@@ -39,8 +40,11 @@ foreach(source ${pellix_man_pages} ${PROJECT_SOURCE_DIR}/dist/changelog)
   list(APPEND pellix_compressed ${copy}.gz)
 endforeach()
 add_custom_target(pellix_compressed_docs ALL DEPENDS ${pellix_compressed})
-list(FILTER pellix_compressed INCLUDE REGEX "\\.1\\.gz$")
-install(FILES ${pellix_compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(section 1 5)
+  set(pellix_pages ${pellix_compressed})
+  list(FILTER pellix_pages INCLUDE REGEX "\\.${section}\\.gz$")
+  install(FILES ${pellix_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
 
 # The JSON Schemas of what the programs print with --json (pellix-json(5)), for
 # scripts to validate against: data of the package, not documentation that may

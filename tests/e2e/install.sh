@@ -22,7 +22,9 @@ expected_files() {
     echo share/bash-completion/completions/pellix
     echo share/bash-completion/completions/pellix-command
     echo share/bash-completion/completions/pellix-edit
-    for page in "$source"/man/*.1; do echo "share/man/man1/$(basename "$page").gz"; done
+    for page in "$source"/man/*.[15]; do
+      echo "share/man/man${page##*.}/$(basename "$page").gz"
+    done
     echo lib/systemd/system/pellix@.service
     echo lib/systemd/system/pellix@.timer
     echo lib/systemd/system/pellix-failure@.service
@@ -59,7 +61,7 @@ $(cat "$root/diff")"
         fail "$what: $file differs from schema/${file##*/}" ;;
       share/doc/pellix/examples/prometheus/*) cmp -s "$source/dist/${file##*/}" "$prefix/$file" ||
         fail "$what: $file differs from dist/${file##*/}" ;;
-      share/man/man1/*) gzip -dc "$prefix/$file" | cmp -s "$source/man/$(basename "$file" .gz)" - ||
+      share/man/man[15]/*) gzip -dc "$prefix/$file" | cmp -s "$source/man/$(basename "$file" .gz)" - ||
         fail "$what: $file is not man/$(basename "$file" .gz) compressed" ;;
       share/doc/pellix/changelog.gz) gzip -dc "$prefix/$file" | cmp -s "$source/dist/changelog" - ||
         fail "$what: $file is not dist/changelog compressed" ;;
@@ -179,7 +181,7 @@ done
 
 # 4. The manual pages format without a warning.
 if command -v groff >/dev/null; then
-  for page in "$prefix"/share/man/man1/*.1.gz; do
+  for page in "$prefix"/share/man/man1/*.1.gz "$prefix"/share/man/man5/*.5.gz; do
     warnings=$(gzip -dc "$page" | groff -man -ww -z -Tutf8 2>&1)
     [[ -z $warnings ]] || fail "$(basename "$page") has roff warnings: $warnings"
   done

@@ -65,7 +65,8 @@ $(cat "$work/diff")"
 for file in usr/lib/systemd/system/pellix@.service usr/lib/systemd/system/pellix@.timer \
   usr/lib/systemd/system/pellix-failure@.service usr/lib/sysusers.d/pellix.conf \
   usr/share/doc/pellix/copyright usr/share/doc/pellix/changelog.gz \
-  $(cd "$source/man" && printf 'usr/share/man/man1/%s.gz\n' *.1); do
+  $(cd "$source/man" && printf 'usr/share/man/man1/%s.gz\n' *.1) \
+  $(cd "$source/man" && printf 'usr/share/man/man5/%s.gz\n' *.5); do
   grep -qx "$file" "$work/found" || fail "the .deb lacks $file"
 done
 awk '$2 != "root/root" { print }' "$work/contents" >"$work/owners"
