@@ -3,7 +3,8 @@
 # else: beside itself only in a source checkout whose examples/ it may write;
 # from a read-only copy (as an installed one is), as root and as nobody, in a
 # new temporary directory; with --dir in that directory, created if missing,
-# and never in one that holds something else.
+# and never in one that holds something else. The demo's first status asks for
+# nothing and names nothing besides the run.
 source "$(dirname "$0")/../e2e_start.sh"
 
 source=$(cd "$(dirname "$0")/../.." && pwd)
@@ -60,6 +61,17 @@ try() {
 
 try me "$work/tmp-me/pellix-example.*" "$readonly_copy/run-example.sh"
 try me "$checkout/examples/demo" "$checkout/examples/run-example.sh"
+
+# The first status of the demo: the run and the live directory as the schedule
+# says, and nothing else (its 1980 copy of a screen not there is of no run).
+edit=$(dirname "$bin")/pellix-edit
+"$edit" -C "$checkout/examples/demo" status >"$out/status" ||
+  fail "the demo's first status exited with $?: $(cat "$out/status")"
+grep -qx 'Missed days: none.' "$out/status" && grep -qx 'Live directory live: as the schedule says.' "$out/status" &&
+  [[ $(tail -n 1 "$out/status") == "Everything is as the schedule says." ]] ||
+  fail "the demo's first status: $(cat "$out/status")"
+! grep -q -e '^Information:' -e '^Problems' "$out/status" ||
+  fail "the demo's first status names more than it needs to: $(cat "$out/status")"
 if ((EUID == 0)); then
   try nobody "$work/tmp-nobody/pellix-example.*" "$readonly_copy/run-example.sh"
   mkdir -p "$work/given" && chown 65534:65534 "$work/given"
