@@ -142,92 +142,98 @@ std::vector<MissedDay> missed_days(const Plan& plan, const std::vector<LogAccoun
   return missed;
 }
 
-Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int today,
-             host::HostFiles& host) {
-  Status status;
-  status.today = today;
-  status.log_kept = log_kept;
-  if (log_kept) last_run(history, today, status);
-  // The last day whose events have run, and the last whose events may have.
-  const int judged = status.today_run == TodayRun::done ? today : today - 1;
-  const int last = status.today_run == TodayRun::to_come ? today - 1 : today;
-  status.last_day = last;
-  // With the log kept, an event is known to have run only from its first account
-  // on; without an account, none is.
-  const int known_from = !log_kept                  ? std::numeric_limits<int>::min()
-                         : history.accounts.empty() ? today
-                                                    : history.accounts.front().day;
+namespace {
 
+// The days status judges by.
+struct Days {
+  int today = 0;
+  int judged = 0;      // the last day whose events have run
+  int last = 0;        // the last day whose events may have run
+  int known_from = 0;  // the first day whose events are known to have run, if they did
+};
+
+// What status does not judge: destinations whose last events (by index) are of no
+// run the log shows; and the copies it tells of as not live.
+struct Unjudged {
+  std::vector<std::pair<size_t, size_t>> destinations;
+  std::vector<bool> told;
+};
+
+// Each destination against the plan: drifting, not live, or not judged.
+void judge_destinations(const Plan& plan, const Days& days, host::HostFiles& host,
+                        Status& status, Unjudged& unjudged) {
   LiveDirectory live(plan, host);
-  std::vector<bool> told(plan.events.size(), false);
-  std::vector<std::pair<size_t, size_t>> unjudged;  // destinations and their last events
+  unjudged.told.assign(plan.events.size(), false);
   for (size_t destination = 0; destination < plan.destinations.size(); ++destination) {
     // A copy due by today's run that finds no source screen: the due screen is not live.
-    if (const auto latest = last_event(plan, destination, today)) {
+    if (const auto latest = last_event(plan, destination, days.today)) {
       const Event& event = plan.events[*latest];
       if (event.kind == EventKind::copy && !event.changes) {
-        if (event.day < known_from) {
-          unjudged.push_back({destination, *latest});
+        if (event.day < days.known_from) {
+          unjudged.destinations.push_back({destination, *latest});
           continue;
         }
-        status.not_live.push_back({destination, *latest, event.day > last});
-        told[*latest] = true;
-        if (event.day <= last) continue;
+        status.not_live.push_back({destination, *latest, event.day > days.last});
+        unjudged.told[*latest] = true;
+        if (event.day <= days.last) continue;
       }
     }
-    const LiveState after = state_after(plan, destination, last);
-    if (after.holds != LiveState::Holds::unsaid && plan.events[after.event].day < known_from) {
-      unjudged.push_back({destination, after.event});
+    const LiveState after = state_after(plan, destination, days.last);
+    if (after.holds != LiveState::Holds::unsaid &&
+        plan.events[after.event].day < days.known_from) {
+      unjudged.destinations.push_back({destination, after.event});
       continue;
     }
-    const LiveState before = state_after(plan, destination, judged);
+    const LiveState before = state_after(plan, destination, days.judged);
     if (auto drift = live.drift(destination, after, before)) status.drift.push_back(*drift);
   }
   std::sort(status.drift.begin(), status.drift.end(),
             [](const Drift& a, const Drift& b) { return a.event < b.event; });
   std::sort(status.not_live.begin(), status.not_live.end(),
             [](const NotLive& a, const NotLive& b) { return a.event < b.event; });
-  std::sort(unjudged.begin(), unjudged.end(),
+  std::sort(unjudged.destinations.begin(), unjudged.destinations.end(),
             [](const auto& a, const auto& b) { return a.second < b.second; });
-  std::vector<bool> drifting(plan.destinations.size(), false);
   for (const Drift& drift : status.drift) {
-    drifting[drift.destination] = true;
     status.commands.push_back(command_line(plan, plan.events[drift.event]));
   }
-  for (const NotLive& not_live : status.not_live) drifting[not_live.destination] = true;
+}
 
-  if (log_kept) {
-    status.missed = missed_days(plan, history.accounts, today);
-    for (MissedDay& day : status.missed) {
-      day.in_place = true;
-      for (size_t i = day.events.first; i < day.events.second; ++i) {
-        if (drifting[plan.events[i].destination]) day.in_place = false;
-      }
+// Whether the days missed are in place now: no destination of their events is out
+// of place or not live.
+void judge_missed_days(const Plan& plan, Status& status) {
+  std::vector<bool> drifting(plan.destinations.size(), false);
+  for (const Drift& drift : status.drift) drifting[drift.destination] = true;
+  for (const NotLive& not_live : status.not_live) drifting[not_live.destination] = true;
+  for (MissedDay& day : status.missed) {
+    day.in_place = true;
+    for (size_t i = day.events.first; i < day.events.second; ++i) {
+      if (drifting[plan.events[i].destination]) day.in_place = false;
     }
   }
-  const auto next = std::upper_bound(plan.events.begin(), plan.events.end(), last,
-                                     [](int day, const Event& e) { return day < e.day; });
-  if (next != plan.events.end()) status.next_change = next->day;
+}
 
+// What needs no attention, in the order status says it.
+void tell_information(const Plan& plan, const RunHistory& history, const Days& days,
+                      const Unjudged& unjudged, host::HostFiles& host, Status& status) {
   Findings& information = status.information;
   if (!status.drift.empty() && !directory_exists(host, plan.settings.destination_directory)) {
     information.push_back({FindingKind::missing_directory, {}, 0,
                            "the live directory " + shown(plan.settings.destination_directory) +
                                " is not on this host"});
   }
-  if (!unjudged.empty() && history.accounts.empty()) {
+  if (!unjudged.destinations.empty() && history.accounts.empty()) {
     information.push_back({FindingKind::before_log, {}, 0,
                            "no screen of the live directory is judged: " +
                                std::string(kActivityLogName) +
                                " holds no account, so no command is known to have run"});
   } else {
-    for (const auto& [destination, event] : unjudged) {
+    for (const auto& [destination, event] : unjudged.destinations) {
       information.push_back(not_judged(plan, destination, event, history.accounts.front()));
     }
   }
-  plan_notes(plan, known_from, last, information, told);
+  plan_notes(plan, days.known_from, days.last, information, unjudged.told);
   if (status.today_run == TodayRun::to_come) {
-    const auto [begin, end] = events_between(plan, today, today);
+    const auto [begin, end] = events_between(plan, days.today, days.today);
     for (size_t i = begin; i < end; ++i) {
       const Event& event = plan.events[i];
       const std::string line = command_line(plan, event);
@@ -236,7 +242,7 @@ Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int tod
                              event.record, line});
     }
   }
-  if (!log_kept) {
+  if (!status.log_kept) {
     information.push_back(
         {FindingKind::log_off, {}, 0,
          "the log switch is off, so status cannot know the last run or the missed days, nor "
@@ -250,6 +256,37 @@ Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int tod
                                  "worked"});
     }
   }
+}
+
+}  // namespace
+
+Status judge(const Plan& plan, const RunHistory& history, bool log_kept, int today,
+             host::HostFiles& host) {
+  Status status;
+  status.today = today;
+  status.log_kept = log_kept;
+  if (log_kept) last_run(history, today, status);
+  Days days;
+  days.today = today;
+  days.judged = status.today_run == TodayRun::done ? today : today - 1;
+  days.last = status.today_run == TodayRun::to_come ? today - 1 : today;
+  // With the log kept, an event is known to have run only from its first account
+  // on; without an account, none is.
+  days.known_from = !log_kept                  ? std::numeric_limits<int>::min()
+                    : history.accounts.empty() ? today
+                                               : history.accounts.front().day;
+  status.last_day = days.last;
+
+  Unjudged unjudged;
+  judge_destinations(plan, days, host, status, unjudged);
+  if (log_kept) {
+    status.missed = missed_days(plan, history.accounts, today);
+    judge_missed_days(plan, status);
+  }
+  const auto next = std::upper_bound(plan.events.begin(), plan.events.end(), days.last,
+                                     [](int day, const Event& e) { return day < e.day; });
+  if (next != plan.events.end()) status.next_change = next->day;
+  tell_information(plan, history, days, unjudged, host, status);
   return status;
 }
 
