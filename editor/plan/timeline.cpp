@@ -2,31 +2,21 @@
 
 #include <algorithm>
 
-#include "editor/plan/json_report.h"
 #include "editor/plan/plan_notes.h"
 #include "editor/shown_text.h"
+#include "editor/plan/timeline_picture.h"
 #include "editor/wrapped_text.h"
 #include "schedule/file_names.h"
-#include "schedule/json_shapes.h"
-#include "textio/json_writer.h"
 
 namespace pellix::editor {
 
 namespace {
 
-constexpr int kCellWidth = 3;
-constexpr size_t kShortestLabel = 8;
-constexpr size_t kLongestLabel = 16;
 constexpr size_t kDateMissesShown = 20;
 constexpr int kNarrowestText = 40;
-constexpr std::string_view kLetters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr char kOtherSource = '#';
 constexpr char kStale = '~';
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-enum Mark : unsigned char { kNoMark = 0, kCopied = 1, kDeleted = 2 };
 
 char mark_char(unsigned char marks) {
   switch (marks) {
@@ -39,41 +29,6 @@ char mark_char(unsigned char marks) {
     default:
       return ' ';
   }
-}
-
-// One destination's days: the source live after each day's run (kNone for none)
-// and the commands of the day; and the column of a stale screen, if one shows.
-struct Row {
-  size_t destination = 0;
-  std::vector<size_t> live;
-  std::vector<unsigned char> marks;
-  int stale = -1;
-};
-
-std::optional<Row> row_of(const Plan& plan, const TimelineMarks& marks, size_t destination,
-                          int first, int days) {
-  Row row{destination, std::vector<size_t>(days, kNone), std::vector<unsigned char>(days, 0)};
-  if (destination < marks.stale.size() && marks.stale[destination] && marks.now >= first &&
-      marks.now < first + days) {
-    row.stale = marks.now - first;
-  }
-  const LiveState before = state_after(plan, destination, first - 1);
-  size_t live = before.holds == LiveState::Holds::screen ? plan.events[before.event].source : kNone;
-  const std::vector<size_t>& events = plan.events_of[destination];
-  auto next = std::lower_bound(events.begin(), events.end(), first,
-                               [&](size_t event, int day) { return plan.events[event].day < day; });
-  bool shows = false;
-  for (int column = 0; column < days; ++column) {
-    for (; next != events.end() && plan.events[*next].day == first + column; ++next) {
-      const Event& event = plan.events[*next];
-      row.marks[column] |= event.kind == EventKind::copy ? kCopied : kDeleted;
-      if (event.changes) live = event.kind == EventKind::copy ? event.source : kNone;
-    }
-    row.live[column] = live;
-    shows = shows || live != kNone || row.marks[column] != kNoMark || row.stale == column;
-  }
-  if (!shows) return std::nullopt;
-  return row;
 }
 
 // Text in a colour or a weight, set by the SGR parameters `on` and given back by
@@ -195,99 +150,7 @@ void wrapped(const std::vector<std::string>& items, const std::vector<std::strin
   if (used > 0) out += '\n';
 }
 
-std::string date_miss_text(const Plan& plan, const DateMiss& miss) {
-  const Record& record = plan.records[miss.record - 1];
-  const bool copy = miss.kind == EventKind::copy;
-  std::string text = record_name(miss.record) + ": its " + (copy ? "copy" : "delete") + " date " +
-                     shown(copy ? record.copy_date : record.delete_date);
-  switch (miss.problem) {
-    case DateProblem::not_a_calendar_date:
-      return text + " is no day of the calendar";
-    case DateProblem::year_never_comes:
-      return text + " is in a year the clock never gives";
-    default:
-      return text + " is not MM-DD-YYYY";
-  }
-}
-
-// What the picture shows: its days, its rows, the letters of the sources it shows
-// and the missed days among its columns; the text and the JSON both draw it.
-struct Picture {
-  TimelineForm form;  // with the days it shows
-  int last = 0;       // its last day
-  size_t label_width = kShortestLabel;
-  std::vector<Row> rows;
-  std::vector<size_t> letter;  // by source: its place in the legend, or kNone
-  std::vector<size_t> legend;  // the sources shown, in the order the schedule names them
-  std::vector<bool> missed;    // by column
-  bool stale = false;          // a stale screen shows
-};
-
-Picture picture_of(const Plan& plan, const TimelineMarks& marks, const TimelineForm& given) {
-  Picture picture;
-  picture.form = given;
-  TimelineForm& form = picture.form;
-  for (const std::string& name : plan.destinations) {
-    picture.label_width =
-        std::max(picture.label_width, std::min(shown(name).size(), kLongestLabel));
-  }
-  if (form.days <= 0) {
-    const int room = form.width - static_cast<int>(picture.label_width) - 1;
-    form.days = std::clamp(room / kCellWidth, 1, kMostTimelineDays);
-  }
-  picture.last = form.first + form.days - 1;
-  for (size_t destination = 0; destination < plan.destinations.size(); ++destination) {
-    if (auto row = row_of(plan, marks, destination, form.first, form.days)) {
-      picture.stale = picture.stale || row->stale >= 0;
-      picture.rows.push_back(*row);
-    }
-  }
-  std::vector<bool> shown_source(plan.sources.size(), false);
-  for (const Row& row : picture.rows) {
-    for (const size_t source : row.live) {
-      if (source != kNone) shown_source[source] = true;
-    }
-  }
-  picture.letter.assign(plan.sources.size(), kNone);
-  for (size_t source = 0; source < plan.sources.size(); ++source) {
-    if (!shown_source[source]) continue;
-    picture.letter[source] = picture.legend.size();
-    picture.legend.push_back(source);
-  }
-  picture.missed.assign(form.days, false);
-  for (const MissedDay& day : marks.missed) {
-    if (day.day >= form.first && day.day <= picture.last) {
-      picture.missed[day.day - form.first] = true;
-    }
-  }
-  return picture;
-}
-
-char letter_of(const Picture& picture, size_t source) {
-  const size_t letter = picture.letter[source];
-  return letter < kLetters.size() ? kLetters[letter] : kOtherSource;
-}
-
-// The dates that never match, as findings that are information.
-Findings date_misses(const Plan& plan) {
-  Findings findings;
-  for (const DateMiss& miss : plan.date_misses) {
-    findings.push_back({FindingKind::bad_date, kScheduleFileName, 0, date_miss_text(plan, miss),
-                        miss.record});
-  }
-  return findings;
-}
-
 }  // namespace
-
-TimelineMarks timeline_marks(const Plan& plan, const Status& status) {
-  TimelineMarks marks{status.missed, std::vector<bool>(plan.destinations.size(), false),
-                      status.last_day};
-  for (const Drift& drift : status.drift) {
-    if (drift.kind == DriftKind::still_there) marks.stale[drift.destination] = true;
-  }
-  return marks;
-}
 
 std::string timeline_text(const Plan& plan, const TimelineMarks& marks, const TimelineForm& given) {
   const Picture picture = picture_of(plan, marks, given);
@@ -372,79 +235,6 @@ std::string timeline_text(const Plan& plan, const TimelineMarks& marks, const Ti
     for (const Finding& note : notes) out += wrapped_item(note.text, text_width);
   }
   return out;
-}
-
-std::string timeline_json(const Plan& plan, const TimelineMarks& marks, const TimelineForm& given,
-                          host::HostFiles& host_files, const host::Date& today,
-                          const Findings& problems) {
-  const Picture picture = picture_of(plan, marks, given);
-  const TimelineForm& form = picture.form;
-  std::string out;
-  JsonWriter json(out);
-  begin_edit_report(json, host_files, today);
-  json.key("from");
-  json.value(iso_date(date_of_day(form.first)));
-  json.key("to");
-  json.value(iso_date(date_of_day(picture.last)));
-  json.key("days");
-  json.value(form.days);
-  json.key("log_kept");
-  json.value(form.log_kept);
-  json.key("sources");
-  json.begin_array();
-  for (const size_t source : picture.legend) {
-    json.begin_object();
-    json.key("letter");
-    json.value(std::string(1, letter_of(picture, source)));
-    json.key("source");
-    json.value(plan.sources[source]);
-    json.end_object();
-  }
-  json.end_array();
-  json.key("destinations");
-  json.begin_array();
-  for (const Row& row : picture.rows) {
-    json.begin_object();
-    json.key("destination");
-    json.value(plan.destinations[row.destination]);
-    json.key("days");
-    json.begin_array();
-    for (int column = 0; column < form.days; ++column) {
-      const size_t source = row.live[column];
-      json.begin_object();
-      member_or_null(json, "source", source != kNone, [&] { json.value(plan.sources[source]); });
-      json.key("copy");
-      json.value((row.marks[column] & kCopied) != 0);
-      json.key("delete");
-      json.value((row.marks[column] & kDeleted) != 0);
-      json.key("stale");
-      json.value(row.stale == column);
-      json.end_object();
-    }
-    json.end_array();
-    json.end_object();
-  }
-  json.end_array();
-  json.key("other_destinations");
-  json.value(static_cast<int64_t>(plan.destinations.size() - picture.rows.size()));
-  member_or_null(json, "missed_days", form.log_kept, [&] {
-    json.begin_array();
-    for (const MissedDay& day : marks.missed) {
-      if (day.day < form.first || day.day > picture.last) continue;
-      json_missed_day(json, plan, day);
-    }
-    json.end_array();
-  });
-  json.key("problems");
-  json_findings(json, problems, false);
-  Findings information = date_misses(plan);
-  plan_notes(plan, form.first, picture.last, information);
-  json.key("information");
-  json_findings(json, information, true);
-  json.key("exit_status");
-  json.value(0);
-  json.end_object();
-  return out + "\n";
 }
 
 }  // namespace pellix::editor
