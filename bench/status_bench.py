@@ -6,8 +6,8 @@ within two years of today), every source screen it names, a live directory that
 holds a screen under every destination name (most of them not the bytes the
 schedule puts there, so status compares and lists them all), and an activity log
 of YEARS years of daily accounts up to yesterday with a day missing now and then.
-Then times pellix-edit status, status --json, status --commands, timeline (80
-columns) and, for scale, check on the same files: each RUNS times, the median
+Then times pellix-edit status, status --json, status --commands, status
+--metrics, timeline (80 columns) and, for scale, check on the same files: each RUNS times, the median
 wall time, the user and system time and the peak resident memory from
 /usr/bin/time. status and timeline are meant to take under a second on 100,000
 records and a 10-year log; the figures are printed, never judged.
@@ -17,7 +17,8 @@ records and a 10-year log; the figures are printed, never judged.
 
 --smoke runs 2,000 records and a one-year log once each, and checks only that
 every run completes as it should (status finds the live directory not as the
-schedule says, --commands lists as many lines as --json has drift).
+schedule says, --commands lists as many lines as --json has drift, and
+--metrics counts as many screens out of place).
 """
 import argparse
 import datetime
@@ -137,6 +138,7 @@ def main(argv):
         "status": ([edit, "status"], 1),
         "status --json": ([edit, "status", "--json"], 1),
         "status --commands": ([edit, "status", "--commands"], 0),
+        "status --metrics": ([edit, "status", "--metrics"], 0),
         "timeline": ([edit, "timeline"], 0),
         "check (for scale)": ([edit, "check"], 1),
     }
@@ -159,6 +161,10 @@ def main(argv):
         listed = len(outputs["status --commands"].splitlines())
         if drift == 0 or drift != listed:
             raise BenchError("status --json has %d drift, --commands %d lines" % (drift, listed))
+        counted = [line for line in outputs["status --metrics"].splitlines()
+                   if line.startswith(b"pellix_screens_out_of_place{")]
+        if len(counted) != 1 or counted[0].split()[-1] != str(drift).encode():
+            raise BenchError("status --metrics counts %r, --json %d drift" % (counted, drift))
         if not outputs["timeline"].startswith(b"Timeline of post.dat"):
             raise BenchError("the timeline is not drawn: %r" % outputs["timeline"][:200])
     except BenchError as e:
