@@ -4,7 +4,8 @@
 # as systemd runs it (as root, the status read as the unit's user), writes
 # pellix-INSTANCE.prom into the textfile directory of its setting after a good
 # run and after a failed one, whole, readable by everyone and with no other file
-# left beside it, as promtool check metrics finds them clean; and the real
+# left beside it, as promtool check metrics finds them clean, and never into a
+# directory that others than root may change; and the real
 # prometheus-node-exporter, started on a loopback port with that directory,
 # serves them over HTTP, labelled with the run's directory, without a scrape
 # error. Without root the file is written by pellix-edit alone.
@@ -73,6 +74,17 @@ rm "$site/post.dat"
 if ((as_root)); then run_unit "$unit" "$instance"; else run_pellix "$site"; fi
 after_run
 has "pellix_problems{$label} 1"
+
+# Written as root, the metrics go only into a directory that only root may change.
+if ((as_root)); then
+  shared=$work/shared
+  mkdir -p "$shared"
+  chmod 0777 "$shared"
+  run_unit "$unit" "$instance" ExecStopPost PELLIX_TEXTFILE_DIRECTORY="$shared"
+  [[ $(cat "$work/status") != 0 && -z $(ls -A "$shared") ]] ||
+    fail "the metrics were written into a directory anyone may change: $(ls -A "$shared")"
+  grep -q "users other than root may change it" "$work/err" || fail "the refusal does not say why: $(cat "$work/err")"
+fi
 
 # The node exporter on a free loopback port, with only the textfile collector.
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
