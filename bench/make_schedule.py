@@ -7,8 +7,14 @@ the dates are MM-DD-YYYY dates within two years of today, none of them today,
 except in exactly round(SHARE * RECORDS) records, spread at random, whose copy
 date, delete date or both (--due) are today. The same seed gives the same file.
 
+--shape says how the fields stand in the line: plain (as above), quoted (each
+field in double quotes), tabs (a tab before each field), spaces (a space before
+and two after each field), or long (source and destination names of 14 to 40
+characters, so that they pass the 14-column print zone and some echoes take two
+rows). Every shape reads as the same kind of records.
+
   make_schedule.py RECORDS OUTPUT [--share S] [--due copy|delete|both]
-                   [--seed N] [--today MM-DD-YYYY]
+                   [--seed N] [--today MM-DD-YYYY] [--shape SHAPE]
 
 "Today" is the local date, as the run sees it (TZ holds), unless --today says.
 Prints the number of due records.
@@ -26,6 +32,14 @@ STEMS = [
 EXTENSIONS = ["TXT", "SCR", "TXT", "DAT"]
 WINDOW_DAYS = 2 * 365  # dates lie within this many days of today
 BLOCK = 65536  # records formed before each write
+# How each shape sets down a record's four fields, and its line end.
+SHAPES = {
+    "plain": "%s,%s,%s,%s\r\n",
+    "quoted": '"%s","%s","%s","%s"\r\n',
+    "tabs": "\t%s,\t%s,\t%s,\t%s\r\n",
+    "spaces": " %s  , %s  , %s  , %s  \r\n",
+    "long": "%s,%s,%s,%s\r\n",
+}
 
 
 def names(count, rng):
@@ -34,6 +48,18 @@ def names(count, rng):
     while len(pool) < count:
         stem = "%s%02d" % (rng.choice(STEMS), rng.randrange(100))
         pool.add("%s.%s" % (stem[:8], rng.choice(EXTENSIONS)))
+    return sorted(pool)
+
+
+def long_names(count, rng):
+    """`count` distinct names of 14 to 40 characters: stems joined by hyphens,
+    a number, then an extension."""
+    pool = set()
+    while len(pool) < count:
+        length = rng.randrange(14, 41)
+        stem = "-".join(rng.choice(STEMS) for _ in range(8))
+        tail = "-%02d.%s" % (rng.randrange(100), rng.choice(EXTENSIONS))
+        pool.add(stem[:length - len(tail)] + tail)
     return sorted(pool)
 
 
@@ -53,6 +79,8 @@ def main(argv):
                         help="which date of a due record is today (default copy)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--today", help="today's date as MM-DD-YYYY (default: the local date)")
+    parser.add_argument("--shape", choices=sorted(SHAPES), default="plain",
+                        help="how the fields stand in the line (default plain)")
     args = parser.parse_args(argv)
     if args.records < 0 or not 0.0 <= args.share <= 1.0:
         parser.error("RECORDS must be 0 or more and SHARE between 0 and 1")
@@ -63,8 +91,12 @@ def main(argv):
     # Every date but today, within the window, as the text a record holds.
     other_dates = [(today + datetime.timedelta(days=d)).strftime("%m-%d-%Y")
                    for d in range(-WINDOW_DAYS, WINDOW_DAYS + 1) if d != 0]
-    sources = names(240, rng)
-    targets = ["SCREEN%d.TXT" % i for i in range(1, 100)] + names(60, rng)
+    if args.shape == "long":
+        sources, targets = long_names(240, rng), long_names(159, rng)
+    else:
+        sources = names(240, rng)
+        targets = ["SCREEN%d.TXT" % i for i in range(1, 100)] + names(60, rng)
+    form = SHAPES[args.shape]
 
     due_left = round(args.share * args.records)
     due_total = due_left
@@ -91,7 +123,7 @@ def main(argv):
                     if delete_due:
                         delete_date = today_text
                 left -= 1
-                lines.append("%s,%s,%s,%s\r\n" % (copy_date, delete_date, source, target))
+                lines.append(form % (copy_date, delete_date, source, target))
             out.write("".join(lines).encode("ascii"))
     print(due_total)
     return 0
