@@ -49,6 +49,11 @@ constexpr uint64_t exactly_equal(uint64_t word, uint8_t byte) {
   return ~(((diff & ~kHighBits) + ~kHighBits) | diff) & kHighBits;
 }
 
+// Exact flags of a word's bytes as a bit each, the first byte's lowest.
+constexpr uint32_t gathered_flags(uint64_t flagged) {
+  return static_cast<uint32_t>(((flagged >> 7) * 0x0102040810204080) >> 56);
+}
+
 // Whether any byte of `bytes` lies below `least` (at most 128): a word at a time,
 // the last word overlapping the one before it.
 inline bool has_byte_below(std::string_view bytes, uint8_t least) {

@@ -27,13 +27,17 @@ class FieldReader {
   // Ends the read statement; reads nothing.
   void end_read_statement();
   // A whole read statement of N fields (one at least) from the file under
-  // `number`, where they are a plain line whole in the buffer: bytes of 32 and
-  // above but the double quote, a comma between each two and a carriage return
-  // and line feed after the last. Each field is then what read_text_field gives
-  // (its bytes less leading and trailing spaces), taken as a view of the buffer
-  // that holds until the file is read again. False, having taken and set
-  // nothing, for anything else (and for a number not open for reading, or on the
-  // general paths), which a read statement of read_text_field then takes.
+  // `number`, where they are a plain line whole in the buffer: a comma between
+  // each two fields and a carriage return and line feed after the last, each
+  // field unquoted (spaces and tabs, then bytes of 32 and above but the comma,
+  // the first not a double quote, then spaces) or quoted (spaces, a double
+  // quote, bytes of 32 and above but the double quote, a double quote, spaces).
+  // Each field is then what read_text_field gives (the bytes between its quotes,
+  // or its bytes less the blanks before and the spaces after them), taken as a
+  // view of the buffer that holds until the file is read again. False, having
+  // taken nothing and with `fields` in any state, for anything else (and for a
+  // number not open for reading, or on the general paths), which a read
+  // statement of read_text_field then takes.
   template <std::size_t N>
   bool read_plain_line(int number, std::array<std::string_view, N>& fields) {
     if (paths_ == Paths::general) return false;
