@@ -1,6 +1,9 @@
 #include "textio/line_writer.h"
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/sim/sim_files.h"
 #include "host/sim/sim_process.h"
@@ -156,6 +159,67 @@ TEST_F(LineWriterFileTest, FailureEndsTheStatementAndOutputGoesToTheScreen) {
   screen->place_cursor(4, 1);
   out.write("after", Separator::line_end);
   EXPECT_EQ(row(4), "after");
+}
+
+// A statement written whole and the same statement written item by item, each on
+// a screen of its own, on the display or redirected.
+struct TwoScreens {
+  explicit TwoScreens(bool redirected) {
+    for (sim::SimMachine* m : {&whole, &items}) m->console.stdout_console = !redirected;
+  }
+  sim::SimMachine whole;
+  sim::SimMachine items;
+  TextScreen whole_screen{whole.video, whole.console};
+  TextScreen items_screen{items.video, items.console};
+  ScreenTarget whole_target{whole_screen};
+  ScreenTarget items_target{items_screen};
+  LineWriter whole_writer{whole_target};
+  LineWriter items_writer{items_target};
+};
+
+std::string cells(const sim::SimMachine& m) {
+  std::string text;
+  for (int r = 1; r <= m.video.cells().rows(); ++r) text += m.video.row_text(r) + "|";
+  return text;
+}
+
+// Fields of every length about the print zones and the row's end, from any
+// column and at the window's foot: the plain line writes the same as the items
+// one by one, wherever its items go to another row.
+TEST(LineWriterPlainLine, WritesWhatItemByItemWrites) {
+  const std::vector<size_t> lengths = {0, 1, 10, 13, 14, 15, 24, 25, 27, 28, 29, 38, 39,
+                                       40, 41, 42, 43, 55, 56, 57, 66, 79, 80, 81, 90};
+  for (const bool redirected : {false, true}) {
+    for (const int column : {1, 2, 43, 57, 80, 81}) {
+      for (const int row : {3, 25}) {
+        TwoScreens two(redirected);
+        for (TextScreen* s : {&two.whole_screen, &two.items_screen}) {
+          s->clear();
+          s->place_cursor(row, 1);
+          if (column > 1) s->write_text(std::string(static_cast<size_t>(column - 1), '>'));
+        }
+        for (size_t k = 0; k < lengths.size() * 4; ++k) {
+          std::array<std::string, 4> texts;
+          for (size_t i = 0; i < 4; ++i) {
+            const size_t n = lengths[(k * (i + 3) + i * 7) % lengths.size()];
+            texts[i] = std::string(n, static_cast<char>('A' + i));
+          }
+          const std::array<std::string_view, 4> fields = {texts[0], texts[1], texts[2], texts[3]};
+          two.whole_writer.write_plain_line(fields);
+          for (size_t i = 0; i < 3; ++i) two.items_writer.write(fields[i], Separator::comma);
+          two.items_writer.write(fields[3], Separator::line_end);
+          SCOPED_TRACE((redirected ? "redirected" : "display") + std::string(", column ") +
+                       std::to_string(column) + ", row " + std::to_string(row) + ", fields of " +
+                       std::to_string(texts[0].size()) + ", " + std::to_string(texts[1].size()) +
+                       ", " + std::to_string(texts[2].size()) + ", " +
+                       std::to_string(texts[3].size()));
+          ASSERT_EQ(two.whole.console.standard_output, two.items.console.standard_output);
+          ASSERT_EQ(cells(two.whole), cells(two.items));
+          ASSERT_EQ(two.whole_screen.cursor(), two.items_screen.cursor());
+        }
+      }
+    }
+  }
 }
 
 TEST_F(LineWriterTest, RedirectedScreenStillCountsEightyColumns) {

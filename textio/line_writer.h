@@ -30,9 +30,9 @@ class LineWriter {
   // One statement of `items`, every byte of them 32 or above: each followed by a
   // comma but the last, which is followed by a line end. The same bytes by the
   // same rules as those writes, but where the statement goes to the screen and
-  // its items stay on the row, formed as one text and handed over at once.
-  // Forced inline into the record echo, as form_plain_line and its copies are:
-  // bench/run_bench.sh counts the instructions a record takes.
+  // no item is longer than a row, formed as rows of text and each row handed
+  // over at once. Forced inline into the record echo, as form_plain_line and its
+  // copies are: bench/run_bench.sh counts the instructions a record takes.
   template <size_t N>
   [[gnu::always_inline]] void write_plain_line(const std::array<std::string_view, N>& items) {
     static_assert(N > 0);
@@ -48,12 +48,14 @@ class LineWriter {
 
  private:
   void write_item(std::string_view text, Separator separator);
-  // The statement as one text, where every item stays on the row from where the
-  // screen stands: a plain byte before the row's end moves the screen by exactly
-  // one, so the position the rules ask for is where the text has come to. False,
-  // having written nothing, where an item would go to the next line or wrap.
+  // The statement as rows of text, each ended by CR LF where the rules end a
+  // line: a plain byte before the row's end moves the screen by exactly one, and
+  // a line end brings it to the start of the next row, so the position the rules
+  // ask for is where the text of the row has come to. False, having written
+  // nothing, where an item is longer than the row it would go to, and wraps.
   template <size_t N>
   [[gnu::always_inline]] bool form_plain_line(const std::array<std::string_view, N>& items) {
+    static_assert(N <= kLongestPlainLine);
     const int w = screen_.line_width();
     const int room = w < kNoLineLimit ? w : kNoLineLimit;
     int p = screen_.position();
@@ -77,23 +79,43 @@ class LineWriter {
       screen_.write_line(std::string_view(line_.data(), static_cast<size_t>(end + 2 - line_.data())));
       return true;
     }
+    // Where each row ends, after its CR LF: one line end at most before each
+    // item or after its comma, and the statement's own after the last.
+    std::array<char*, N + 1> row_ends;
+    size_t rows = 0;
     char* at = line_.data();
+    const auto end_row = [&] {
+      at[0] = '\r';
+      at[1] = '\n';
+      at += 2;
+      row_ends[rows++] = at;
+      p = 0;
+    };
     for (size_t i = 0; i < N; ++i) {
       const int n = static_cast<int>(items[i].size());
-      if (n > room - p) return false;
+      if (n > room - p) {
+        if (p == 0 || n > room) return false;
+        end_row();
+      }
       host::copy_small(at, items[i].data(), items[i].size());
       at += n;
       p += n;
       if (i + 1 == N) break;
       const int k = spaces_to_next_zone(w, p);
-      if (k < 0) return false;
-      std::memcpy(at, kZoneSpaces.data(), kPrintZone);  // all of them: the text has room
-      at += k;
-      p += k;
+      if (k >= 0) {
+        std::memcpy(at, kZoneSpaces.data(), kPrintZone);  // all of them: the row has room
+        at += k;
+        p += k;
+      } else {
+        end_row();  // p > 0: the item reached past the last zone that fits
+      }
     }
-    at[0] = '\r';
-    at[1] = '\n';
-    screen_.write_line(std::string_view(line_.data(), static_cast<size_t>(at + 2 - line_.data())));
+    end_row();
+    const char* from = line_.data();
+    for (size_t r = 0; r < rows; ++r) {
+      screen_.write_line(std::string_view(from, static_cast<size_t>(row_ends[r] - from)));
+      from = row_ends[r];
+    }
     return true;
   }
   // From the start of a row, every item but the last shorter than a print zone,
@@ -113,9 +135,11 @@ class LineWriter {
 
   ScreenTarget& screen_;
   OutputTarget* current_;
-  // A plain line as it is formed: a row never holds more, with its CR LF, and a
-  // print zone's spaces are stored whole.
-  std::array<char, kNoLineLimit + 2 + kPrintZone> line_;
+  // The items of a plain line at most.
+  static constexpr size_t kLongestPlainLine = 4;
+  // A plain line as it is formed: each item no longer than a row, a line end
+  // before it and a print zone's spaces (stored whole) or a line end after it.
+  std::array<char, kLongestPlainLine * (kNoLineLimit + 2 + kPrintZone + 2)> line_;
 };
 
 }  // namespace pellix
