@@ -4,8 +4,12 @@
 // standard output redirected. Everything the run leaves must be the same byte for
 // byte: standard output, every display cell and the cursor, the activity log, the
 // error report, the command lines handed to the interpreter and the run's outcome.
+// Besides plain records and fields of every kind, the schedules hold records of
+// quoted fields, of fields led by tabs or with spaces around them, and of names
+// past a print zone, which the fast paths take too.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -39,11 +43,18 @@ struct Files {
   Printing interpreter_prints = Printing::nothing;
 };
 
+// The shapes of record whose four fields all stand one way: each has a fast
+// path of its own beside the plain record's.
+enum Shape { quoted, tabbed, spaced, long_names, kShapes };
+
 // Builds schedules from one seed. Most fields are plain; the others take the
-// field reader and the echo off their usual road.
+// field reader and the echo off their usual road. A third of the records are of
+// one shape throughout, counted in `shaped`.
 class ScheduleMaker {
  public:
   explicit ScheduleMaker(uint32_t seed) : random_(seed) {}
+
+  std::array<int, kShapes> shaped{};
 
   Files files() {
     Files f;
@@ -200,7 +211,37 @@ class ScheduleMaker {
     }
   }
 
+  // A record whose four fields all take one shape, its dates due now and then.
+  std::string shaped_record() {
+    const auto shape = static_cast<Shape>(below(kShapes));
+    ++shaped[shape];
+    const auto value = [&](size_t i) {
+      if (i < 2) return chance(3) ? kDate : other_date();
+      return shape == long_names ? name(14 + below(50)) : name(1 + below(12));
+    };
+    std::string text;
+    for (size_t i = 0; i < 4; ++i) {
+      switch (shape) {
+        case quoted:  // now and then with a comma inside
+          text += "\"" + (chance(10) ? with(value(i), ',') : value(i)) + "\"";
+          break;
+        case tabbed:
+          text += (chance(4) ? " \t" : "\t") + value(i);
+          break;
+        case spaced:
+          text += std::string(below(4), ' ') + value(i) + std::string(below(4), ' ');
+          break;
+        default:
+          text += value(i);
+          break;
+      }
+      text += i < 3 ? "," : "\r\n";
+    }
+    return text;
+  }
+
   std::string record() {
+    if (chance(3)) return shaped_record();
     // Due dates and, mostly, short names, so that the commands run and are logged;
     // now and then a name long enough to make the command line too long (error 5).
     const std::string copy = date(3);
@@ -427,8 +468,11 @@ TEST(RecordLoopPaths, FastPathsLeaveWhatTheGeneralCodeLeaves) {
   // matter: a normal end, a record cut short (62), a command line refused (5), and
   // entry lines in the log, an error report.
   int normal = 0, cut = 0, refused = 0, logged = 0, reported = 0;
+  std::array<int, kShapes> shaped{};
   for (uint32_t seed = 1; seed <= kSchedules && mismatches < 3; ++seed) {
-    const Files f = ScheduleMaker(seed).files();
+    ScheduleMaker maker(seed);
+    const Files f = maker.files();
+    for (size_t k = 0; k < kShapes; ++k) shaped[k] += maker.shaped[k];
     for (const bool redirected : {false, true}) {
       const Left general = run_once(f, Paths::general, redirected);
       const std::string said = differences(general, run_once(f, Paths::fast, redirected));
@@ -457,6 +501,7 @@ TEST(RecordLoopPaths, FastPathsLeaveWhatTheGeneralCodeLeaves) {
   EXPECT_GE(refused, 10);
   EXPECT_GE(logged, 100);
   EXPECT_GE(reported, 100);
+  for (const int records : shaped) EXPECT_GE(records, 300);
 }
 
 }  // namespace
