@@ -277,22 +277,35 @@ inline bool holds_line_end(uint64_t specials, std::size_t count) {
   return specials != 0;
 }
 
-// A line that scan_short does not take, as scan() says; `specials` as
-// first_block of scan_fields. Out of line, apart from the usual line's path.
+// A line that neither scan_short nor scan_opened takes, as scan() says;
+// `specials` as first_block of scan_fields, and `short_line` where they can hold
+// the line end (holds_line_end).
 template <std::size_t count>
-[[gnu::noinline]] PlainLine scan_other(std::string_view bytes, const uint64_t* specials,
-                                      std::array<std::string_view, count>& fields) {
-  if (specials != nullptr && holds_line_end(*specials, count)) {
-    const PlainLine line = scan_opened<count>(bytes, *specials, fields.data());
+[[gnu::noinline]] PlainLine scan_rest(std::string_view bytes, const uint64_t* specials,
+                                     bool short_line, std::array<std::string_view, count>& fields) {
+  if (short_line) {
+    const PlainLine line = scan_shaped<count>(bytes, *specials, fields.data());
     if (line.kind == PlainLine::whole) return line;
-    const PlainLine shaped = scan_shaped<count>(bytes, *specials, fields.data());
-    if (shaped.kind == PlainLine::whole) return shaped;
   } else if (specials != nullptr && bytes.size() >= 2 * kShortLine) {
     const uint64_t second = short_line_specials(bytes.data() + kShortLine);
     const PlainLine line = scan_long<count>(bytes, *specials, second, fields.data());
     if (line.kind == PlainLine::whole) return line;
   }
   return scan_fields(bytes, count, specials, fields.data());
+}
+
+// A line that scan_short does not take, as scan() says; `specials` as
+// first_block of scan_fields. Out of line, apart from the usual line's path, and
+// the scans after scan_opened apart again.
+template <std::size_t count>
+[[gnu::noinline]] PlainLine scan_other(std::string_view bytes, const uint64_t* specials,
+                                      std::array<std::string_view, count>& fields) {
+  const bool short_line = specials != nullptr && holds_line_end(*specials, count);
+  if (short_line) {
+    const PlainLine line = scan_opened<count>(bytes, *specials, fields.data());
+    if (line.kind == PlainLine::whole) return line;
+  }
+  return scan_rest(bytes, specials, short_line, fields);
 }
 
 // The plain line of `count` fields (one at least) that `bytes` starts with.
