@@ -11,18 +11,23 @@ pellix / floor, pellix terminal / redirected) is the median of the ratios of its
 pairs. Peak resident memory comes from /usr/bin/time. Instructions per record of
 pellix and the floor come from perf stat where its counters count, otherwise from
 callgrind, at 10^5 records and at 10^6 when that run takes under a minute, with the
-run on an empty schedule subtracted. Then, for the command path, pellix with the
-bundled interpreter pellix-command against a shell loop running cp and rm, on a
-schedule of due records. The end is one markdown table of the figures, which are
-printed, never judged: run_bench.sh builds the Release programs and calls this.
+run on an empty schedule subtracted. Then, at each size, the records of other
+shapes (make_schedule.py --shape: every field quoted, a tab before each field,
+spaces around them, names past the 14-column print zone) against a mawk program
+for each shape, whose output is checked equal to pellix's with cmp, with output to
+/dev/null, and their instructions per record beside the plain records'. Then, for
+the command path, pellix with the bundled interpreter pellix-command against a
+shell loop running cp and rm, on a schedule of due records. The end is markdown tables of the figures, which are printed, never
+judged: run_bench.sh builds the Release programs and calls this.
 
   run_bench.py --bin DIR [--floor PROGRAM] [--sizes N,N,...] [--pairs P]
                [--due-records D] [--work DIR] [--smoke]
 
---smoke runs 10^4 records and D = 100 once each, counts no instructions, and only
-checks that every run completes and does what it should (the floor's and mawk's
-output are pellix's record echo byte for byte); a missing mawk, /usr/bin/time or
-pseudo-terminal is then skipped with a note instead of failing.
+--smoke runs 10^4 records of every shape and D = 100 once each, counts no
+instructions, and only checks that every run completes and does what it should
+(the floor's output is pellix's record echo and each mawk program's is pellix's
+whole output, byte for byte); a missing mawk, /usr/bin/time or pseudo-terminal is
+then skipped with a note instead of failing.
 """
 import argparse
 import datetime
@@ -39,20 +44,51 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TIME = "/usr/bin/time"
-# The mawk peer: the four fields split at the commas of a CR LF line, echoed in
-# 14-column print zones, and both dates compared with today's.
-MAWK_PROGRAM = ('BEGIN { RS = "\\r\\n" } '
-                '{ printf "%-14s%-14s%-14s%s\\r\\n", $1, $2, $3, $4 } '
-                '$1 == t { c++ } $2 == t { d++ }')
+# What pellix writes on redirected output before the first record's echo: the
+# title line of 80 columns, "working" and an empty line. Each mawk program writes
+# it first, so that its whole output is pellix's, byte for byte.
+MAWK_FRAME = 'printf "%-80s\\r\\nworking\\r\\n\\r\\n", "   Orvelle"'
+MAWK_ZONES = '"%-14s%-14s%-14s%s\\r\\n"'
+# The mawk peers, one for each shape of record: each takes the four fields of a
+# CR LF line as the field reader takes that shape, echoes them in 14-column print
+# zones and compares both dates with today's, t. Each splits at the commas and
+# drops what stands around the values as the field reader does whatever the names
+# hold: the quotes (the fields between them), the tab before each field, the
+# spaces around each (kept inside a name); a name past a zone takes the print
+# zones' rules, which may begin a new row, in full.
+MAWK_PEERS = {
+    "plain": ('BEGIN { FS = ","; RS = "\\r\\n"; %s } '
+              '{ printf %s, $1, $2, $3, $4 } $1 == t { c++ } $2 == t { d++ }'
+              % (MAWK_FRAME, MAWK_ZONES)),
+    "quoted": ('BEGIN { FS = "\\""; RS = "\\r\\n"; %s } '
+               '{ printf %s, $2, $4, $6, $8 } $2 == t { c++ } $4 == t { d++ }'
+               % (MAWK_FRAME, MAWK_ZONES)),
+    "tabs": ('BEGIN { FS = ",\\t"; RS = "\\r\\n"; %s } '
+             '{ sub(/^\\t/, ""); printf %s, $1, $2, $3, $4 } $1 == t { c++ } $2 == t { d++ }'
+             % (MAWK_FRAME, MAWK_ZONES)),
+    "spaces": ('BEGIN { FS = " *, *"; RS = "\\r\\n"; %s } '
+               '{ sub(/^ +/, ""); sub(/ +$/, ""); printf %s, $1, $2, $3, $4 } '
+               '$1 == t { c++ } $2 == t { d++ }' % (MAWK_FRAME, MAWK_ZONES)),
+    "long": ('function item(s, last,   n, k) { '
+             'n = length(s); if (n > 80 - p && p > 0) { out = out "\\r\\n"; p = 0 } '
+             'out = out s; p += n; if (last) { out = out "\\r\\n"; p = 0; return } '
+             'k = 14 - p %% 14; if (k + 14 > 80 - p) { out = out "\\r\\n"; p = 0 } '
+             'else { out = out substr("              ", 1, k); p += k } } '
+             'BEGIN { FS = ","; RS = "\\r\\n"; %s } '
+             '{ out = ""; item($1); item($2); item($3); item($4, 1); printf "%%s", out } '
+             '$1 == t { c++ } $2 == t { d++ }' % MAWK_FRAME),
+}
+# The shapes timed beside the plain records, in the order of the tables.
+SHAPES = ("quoted", "tabs", "spaces", "long")
 # The command-path peer: cp for a copy date of today, rm for a delete date of today.
-SHELL_LOOP = r'''today=$1; n=0
+SHELL_LOOP = r"""today=$1; n=0
 while IFS=, read -r c d s t; do
   t=${t%$'\r'}
   if [ "$c" = "$today" ]; then cp "screens/$s" "live/$t"; n=$((n + 1)); fi
   if [ "$d" = "$today" ]; then rm "live/$t"; n=$((n + 1)); fi
 done <post.dat
 echo "$n commands"
-'''
+"""
 SETTINGS = b"live\r\nscreens\r\nOFF\r\n"
 FRAME_LINES = 3  # the title line, "working" and the empty line before the echo
 
@@ -140,9 +176,10 @@ def has_pseudo_terminals():
     return True
 
 
-def make_schedule(path, records, share=0.0, due="copy", seed=1):
+def make_schedule(path, records, share=0.0, due="copy", seed=1, shape="plain"):
     out = subprocess.run([sys.executable, os.path.join(HERE, "make_schedule.py"), str(records),
-                          path, "--share", repr(share), "--due", due, "--seed", str(seed)],
+                          path, "--share", repr(share), "--due", due, "--seed", str(seed),
+                          "--shape", shape],
                          check=True, stdout=subprocess.PIPE, text=True)
     return int(out.stdout)
 
@@ -181,32 +218,43 @@ def max_or_none(values):
     return max(values) if values else None
 
 
-def mawk_argv():
-    return ["mawk", "-F,", "-v", "t=" + today_text(), MAWK_PROGRAM, "post.dat"]
+def mawk_argv(shape="plain"):
+    return ["mawk", "-v", "t=" + today_text(), MAWK_PEERS[shape], "post.dat"]
 
 
-def same_echo(run, progs, env, run_dir, records):
-    """pellix's redirected record echo, the floor's output and (when there) the mawk
-    peer's output are the same bytes."""
+def same_bytes(a, b):
+    return subprocess.run(["cmp", "-s", a, b]).returncode == 0
+
+
+def same_output(run, progs, env, run_dir, records, shape="plain"):
+    """The mawk peer's output (when mawk is there) is pellix's redirected output,
+    as cmp compares them; for plain records, the floor's output is pellix's
+    record echo, the same bytes after the title lines."""
     mine = os.path.join(run_dir, "pellix.out")
-    run.redirected([progs.pellix], run_dir, env, stdout_path=mine)
-    with open(mine, "rb") as f:
-        echo = f.read().split(b"\r\n", FRAME_LINES)[-1]
-    os.remove(mine)
-    if echo.count(b"\r\n") != records:
-        raise BenchError("pellix echoed %d lines for %d records" % (echo.count(b"\r\n"),
-                                                                   records))
-    peers = [("the floor program", [progs.floor])]
-    if progs.have_mawk:
-        peers.append(("the mawk peer", mawk_argv()))
-    for name, argv in peers:
-        out = os.path.join(run_dir, "peer.out")
-        run.redirected(argv, run_dir, env, stdout_path=out)
-        with open(out, "rb") as f:
-            same = f.read() == echo
-        os.remove(out)
-        if not same:
-            raise BenchError("%s's output is not pellix's record echo" % name)
+    peer = os.path.join(run_dir, "peer.out")
+    try:
+        run.redirected([progs.pellix], run_dir, env, stdout_path=mine)
+        check_no_failure(run_dir)
+        if progs.have_mawk:
+            run.redirected(mawk_argv(shape), run_dir, env, stdout_path=peer)
+            if not same_bytes(mine, peer):
+                raise BenchError("the mawk program for %s records does not write pellix's "
+                                 "output (cmp %s %s)" % (shape, mine, peer))
+        if shape != "plain":
+            return
+        with open(mine, "rb") as f:
+            echo = f.read().split(b"\r\n", FRAME_LINES)[-1]
+        if echo.count(b"\r\n") != records:
+            raise BenchError("pellix echoed %d lines for %d records" % (echo.count(b"\r\n"),
+                                                                       records))
+        run.redirected([progs.floor], run_dir, env, stdout_path=peer)
+        with open(peer, "rb") as f:
+            if f.read() != echo:
+                raise BenchError("the floor program's output is not pellix's record echo")
+    finally:
+        for path in (mine, peer):
+            if os.path.exists(path):
+                os.remove(path)
 
 
 def floor_counts_due(progs, work):
@@ -235,14 +283,13 @@ class Programs:
 DEVNULL, FILE, TERMINAL = "/dev/null", "file", "terminal"
 
 
-def bench_size(run, progs, records, pairs, work, first, results):
+def bench_size(run, progs, records, pairs, work, results):
     run_dir = os.path.join(work, "records-%d" % records)
     fresh_run_dir(run_dir)
     make_schedule(os.path.join(run_dir, "post.dat"), records)
     env = dict(os.environ, TERM="xterm")
     env.pop("COMSPEC", None)
-    if first:
-        same_echo(run, progs, env, run_dir, records)
+    same_output(run, progs, env, run_dir, records)
     echo_file = os.path.join(work, "echo-%d.out" % records)
 
     commands = [("pellix", [progs.pellix]), ("floor", [progs.floor])]
@@ -300,6 +347,40 @@ def bench_size(run, progs, records, pairs, work, first, results):
                          "terminal/redirected": ratio,
                          "rss": max_or_none([r for _, r in timed[("pellix", TERMINAL)]])}
     results[records] = row
+
+
+def bench_shapes(run, progs, records, pairs, work, results):
+    """The records of each other shape against the mawk program for that shape, on
+    the same schedule, output to /dev/null; the mawk program's output is checked
+    equal to pellix's first."""
+    env = dict(os.environ, TERM="xterm")
+    env.pop("COMSPEC", None)
+    print("%d records of each shape, output to /dev/null (median of %d alternating runs):" % (
+        records, pairs))
+    for shape in SHAPES:
+        run_dir = os.path.join(work, "%s-%d" % (shape, records))
+        fresh_run_dir(run_dir)
+        mine, peer = [], []
+        try:
+            make_schedule(os.path.join(run_dir, "post.dat"), records, shape=shape)
+            same_output(run, progs, env, run_dir, records, shape)
+            for _ in range(pairs):
+                mine.append(run.redirected([progs.pellix], run_dir, env))
+                if progs.have_mawk:
+                    peer.append(run.redirected(mawk_argv(shape), run_dir, env))
+            check_no_failure(run_dir)
+        finally:
+            shutil.rmtree(run_dir)
+        figures = {"pellix": statistics.median(w for w, _ in mine),
+                   "cmp": "equal" if progs.have_mawk else "no mawk"}
+        line("pellix, %s" % shape, [w for w, _ in mine], records, [r for _, r in mine])
+        if peer:
+            figures["mawk"] = statistics.median(w for w, _ in peer)
+            figures["pellix/mawk"] = median_ratio([w for w, _ in mine], [w for w, _ in peer])
+            line("mawk program, %s" % shape, [w for w, _ in peer], records, [r for _, r in peer])
+            print("  %-42s %6.2f  (output equal, cmp)" % (
+                "ratio pellix / mawk (%s)" % shape, figures["pellix/mawk"]))
+        results[(shape, records)] = figures
 
 
 SCREEN = b"".join(b"%-78s\r\n" % (b"line %d of a screen" % i) for i in range(1, 25))
@@ -412,31 +493,38 @@ class InstructionCounter:
 
 
 def bench_instructions(counter, progs, work, results):
-    """Instructions per record of pellix and of the floor program: a run on N records
-    less a run on an empty schedule (the start and the end), divided by N."""
+    """Instructions per record of pellix and of the floor program on plain records,
+    and of pellix on the records of each other shape: a run on N records less a run
+    on an empty schedule (the start and the end), divided by N."""
     run_dir = os.path.join(work, "instructions")
     env = dict(os.environ, TERM="xterm")
     env.pop("COMSPEC", None)
     schedule = os.path.join(run_dir, "post.dat")
     print("instructions per record (%s, the run on an empty schedule subtracted):" %
           counter.tool)
+    # What is counted: its name, the program, the shape of the records it reads.
+    counted = [("pellix", [progs.pellix], "plain"), ("floor", [progs.floor], "plain")]
+    counted += [(shape, [progs.pellix], shape) for shape in SHAPES]
     try:
         fresh_run_dir(run_dir)
         make_schedule(schedule, 0)
         fixed = {name: counter.count(argv, run_dir, env)[0]
                  for name, argv in (("pellix", [progs.pellix]), ("floor", [progs.floor]))}
-        slow = set()  # programs whose 10^6 run would exceed the budget
+        slow = set()  # what a 10^6 run would take over the budget for
+        made = None  # the shape and size of the schedule there now
         for records in INSTRUCTION_SIZES:
-            make_schedule(schedule, records)
             figures = {}
-            for name, argv in (("pellix", [progs.pellix]), ("floor", [progs.floor])):
+            for name, argv, shape in counted:
                 if name in slow:
                     print("  %-8s %8d records: skipped, callgrind would take over %.0f s" % (
                         name, records, CALLGRIND_BUDGET))
                     continue
+                if made != (shape, records):
+                    make_schedule(schedule, records, shape=shape)
+                    made = (shape, records)
                 total, wall = counter.count(argv, run_dir, env)
                 check_no_failure(run_dir)
-                figures[name] = (total - fixed[name]) / records
+                figures[name] = (total - fixed["floor" if name == "floor" else "pellix"]) / records
                 print("  %-8s %8d records: %10.1f instructions/record (%.1f s)" % (
                     name, records, figures[name], wall))
                 if counter.tool == "callgrind" and wall * 10 > CALLGRIND_BUDGET:
@@ -453,8 +541,9 @@ def size_text(records):
     return digits
 
 
-def summary(sizes, timings, instructions):
-    """One markdown table of every figure, by size and output."""
+def summary(sizes, timings, shapes, instructions):
+    """Markdown tables of every figure: the plain records by size and output, and
+    the records of each shape beside mawk."""
     def num(figures, key, form):
         value = figures.get(key)
         return "" if value is None else form % value
@@ -478,6 +567,26 @@ def summary(sizes, timings, instructions):
         print("| %s | %s |  |  |  |  |  |  |  | %s | %s |" % (
             size_text(records), DEVNULL, num(counted, "pellix", "%.0f"),
             num(counted, "floor", "%.0f")))
+
+    print()
+    print("| shape (to /dev/null) | records | pellix s | mawk s | pellix / mawk | cmp | "
+          "instructions/record | instructions / plain records' |")
+    print("|---|---|---|---|---|---|---|---|")
+    for records in sizes:
+        plain = dict(timings[records][DEVNULL], cmp="equal" if "mawk" in
+                     timings[records][DEVNULL] else "")
+        for shape in ("plain",) + SHAPES:
+            figures = plain if shape == "plain" else shapes.get((shape, records), {})
+            counted = instructions.get(records, {})
+            key = "pellix" if shape == "plain" else shape
+            share = None
+            if key in counted and "pellix" in counted:
+                share = counted[key] / counted["pellix"]
+            print("| %s | %s | %s | %s | %s | %s | %s | %s |" % (
+                shape, size_text(records), num(figures, "pellix", "%.3f"),
+                num(figures, "mawk", "%.3f"), num(figures, "pellix/mawk", "%.2f"),
+                figures.get("cmp", ""), num(counted, key, "%.0f"),
+                "" if share is None else "%.2f" % share))
 
 
 def main(argv):
@@ -519,20 +628,21 @@ def main(argv):
     os.makedirs(work, exist_ok=True)
     run = Runner(have_time)
     progs = Programs(os.path.join(bins, "pellix"), floor, have_mawk, have_pty)
-    timings, instructions = {}, {}
+    timings, shapes, instructions = {}, {}, {}
     print("pellix benchmark, %s, today %s%s" % (
         time.strftime("%Y-%m-%d %H:%M"), today_text(), " (smoke run)" if args.smoke else ""))
     try:
         floor_counts_due(progs, work)
         for records in sizes:
-            bench_size(run, progs, records, pairs, work, records == sizes[0], timings)
+            bench_size(run, progs, records, pairs, work, timings)
+            bench_shapes(run, progs, records, pairs, work, shapes)
         if counter is not None and counter.tool is not None:
             bench_instructions(counter, progs, work, instructions)
         bench_commands(run, bins, due_records, pairs, work)
     except BenchError as e:
         print("run_bench: %s" % e, file=sys.stderr)
         return 1
-    summary(sizes, timings, instructions)
+    summary(sizes, timings, shapes, instructions)
     return 0
 
 
