@@ -17,7 +17,9 @@ spaces around them, names past the 14-column print zone) against a mawk program
 for each shape, whose output is checked equal to pellix's with cmp, with output to
 /dev/null, and their instructions per record beside the plain records'. Then, for
 the command path, pellix with the bundled interpreter pellix-command against a
-shell loop running cp and rm, on a schedule of due records. The end is markdown tables of the figures, which are printed, never
+shell loop running cp and rm, and against one as durable as the interpreter's
+copy (cp, then sync on the copy and on its directory, then rm), on a schedule of
+due records. The end is markdown tables of the figures, which are printed, never
 judged: run_bench.sh builds the Release programs and calls this.
 
   run_bench.py --bin DIR [--floor PROGRAM] [--sizes N,N,...] [--pairs P]
@@ -80,7 +82,9 @@ MAWK_PEERS = {
 }
 # The shapes timed beside the plain records, in the order of the tables.
 SHAPES = ("quoted", "tabs", "spaces", "long")
-# The command-path peer: cp for a copy date of today, rm for a delete date of today.
+# The command-path peers: cp for a copy date of today, rm for a delete date of
+# today; the durable one syncs each copy and its directory, as pellix-command
+# does before it reports the copy made.
 SHELL_LOOP = r"""today=$1; n=0
 while IFS=, read -r c d s t; do
   t=${t%$'\r'}
@@ -89,6 +93,8 @@ while IFS=, read -r c d s t; do
 done <post.dat
 echo "$n commands"
 """
+DURABLE_LOOP = SHELL_LOOP.replace('cp "screens/$s" "live/$t";',
+                                  'cp "screens/$s" "live/$t" && sync "live/$t" live;')
 SETTINGS = b"live\r\nscreens\r\nOFF\r\n"
 FRAME_LINES = 3  # the title line, "working" and the empty line before the echo
 
@@ -386,7 +392,7 @@ def bench_shapes(run, progs, records, pairs, work, results):
 SCREEN = b"".join(b"%-78s\r\n" % (b"line %d of a screen" % i) for i in range(1, 25))
 
 
-def bench_commands(run, bins, due_records, pairs, work):
+def bench_commands(run, bins, due_records, pairs, work, results):
     run_dir = os.path.join(work, "commands")
     fresh_run_dir(run_dir)
     schedule = os.path.join(run_dir, "post.dat")
@@ -400,32 +406,45 @@ def bench_commands(run, bins, due_records, pairs, work):
     env = dict(os.environ, COMSPEC=os.path.join(bins, "pellix-command"))
     out = os.path.join(work, "commands.out")
 
-    mine, peer = [], []
+    def loop(script):
+        wall = run.redirected(["bash", "-c", script, "loop", today_text()], run_dir, env,
+                              stdout_path=out)
+        with open(out) as f:
+            said = f.read().strip()
+        if said != "%d commands" % commands:
+            raise BenchError("the shell loop ran %r, not %d commands" % (said, commands))
+        return wall
+
+    timed = {"pellix": [], "loop": [], "durable": []}
     for _ in range(pairs):
-        mine.append(run.redirected([os.path.join(bins, "pellix")], run_dir, env, stdout_path=out))
+        timed["pellix"].append(run.redirected([os.path.join(bins, "pellix")], run_dir, env,
+                                              stdout_path=out))
         with open(out, "rb") as f:
             copied = f.read().count(b"1 file(s) copied")
         check_no_failure(run_dir)
         if copied != due_records:
             raise BenchError("pellix copied %d screens, not %d (did the date change?)" %
                              (copied, due_records))
-        peer.append(run.redirected(["bash", "-c", SHELL_LOOP, "loop", today_text()], run_dir, env,
-                                   stdout_path=out))
-        with open(out) as f:
-            said = f.read().strip()
-        if said != "%d commands" % commands:
-            raise BenchError("the shell loop ran %r, not %d commands" % (said, commands))
+        timed["loop"].append(loop(SHELL_LOOP))
+        timed["durable"].append(loop(DURABLE_LOOP))
         if os.listdir(os.path.join(run_dir, "live")):
             raise BenchError("the live directory is not empty after copy and delete")
 
     print("command path: %d due records, each copied and deleted: %d commands "
           "(median of %d alternating runs):" % (due_records, commands, pairs))
-    for label, runs in (("pellix + pellix-command", mine), ("shell loop, cp and rm", peer)):
-        wall = statistics.median(w for w, _ in runs)
+    labels = {"pellix": "pellix + pellix-command", "loop": "shell loop, cp and rm",
+              "durable": "shell loop, cp, sync and rm"}
+    walls = {name: [w for w, _ in runs] for name, runs in timed.items()}
+    for name, runs in timed.items():
+        wall = statistics.median(walls[name])
+        results[name] = {"wall": wall, "per command": 1000 * wall / commands}
         print("  %-32s %9.3f s %11.3f ms/command  peak RSS %s" % (
-            label, wall, 1000 * wall / commands, fmt_rss(max_or_none([r for _, r in runs]))))
-    print("  %-42s %6.2f" % ("ratio pellix / shell loop, per command", median_ratio(
-        [w for w, _ in mine], [w for w, _ in peer])))
+            labels[name], wall, 1000 * wall / commands,
+            fmt_rss(max_or_none([r for _, r in runs]))))
+    for peer in ("loop", "durable"):
+        ratio = median_ratio(walls["pellix"], walls[peer])
+        results[peer]["pellix/peer"] = ratio
+        print("  %-42s %6.2f" % ("ratio pellix / %s, per command" % labels[peer], ratio))
     shutil.rmtree(run_dir)
     os.remove(out)
 
@@ -541,9 +560,9 @@ def size_text(records):
     return digits
 
 
-def summary(sizes, timings, shapes, instructions):
-    """Markdown tables of every figure: the plain records by size and output, and
-    the records of each shape beside mawk."""
+def summary(sizes, timings, shapes, instructions, commands):
+    """Markdown tables of every figure: the plain records by size and output, the
+    records of each shape beside mawk, and the command path."""
     def num(figures, key, form):
         value = figures.get(key)
         return "" if value is None else form % value
@@ -588,6 +607,17 @@ def summary(sizes, timings, shapes, instructions):
                 figures.get("cmp", ""), num(counted, key, "%.0f"),
                 "" if share is None else "%.2f" % share))
 
+    if commands:
+        print()
+        print("| command path | s | ms/command | pellix / loop |")
+        print("|---|---|---|---|")
+        for name, label in (("pellix", "pellix + pellix-command"),
+                            ("loop", "shell loop: cp, rm"),
+                            ("durable", "shell loop: cp, sync FILE DIR, rm")):
+            figures = commands[name]
+            print("| %s | %.3f | %.3f | %s |" % (label, figures["wall"], figures["per command"],
+                                                 num(figures, "pellix/peer", "%.2f")))
+
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
@@ -628,7 +658,7 @@ def main(argv):
     os.makedirs(work, exist_ok=True)
     run = Runner(have_time)
     progs = Programs(os.path.join(bins, "pellix"), floor, have_mawk, have_pty)
-    timings, shapes, instructions = {}, {}, {}
+    timings, shapes, instructions, commands = {}, {}, {}, {}
     print("pellix benchmark, %s, today %s%s" % (
         time.strftime("%Y-%m-%d %H:%M"), today_text(), " (smoke run)" if args.smoke else ""))
     try:
@@ -638,11 +668,11 @@ def main(argv):
             bench_shapes(run, progs, records, pairs, work, shapes)
         if counter is not None and counter.tool is not None:
             bench_instructions(counter, progs, work, instructions)
-        bench_commands(run, bins, due_records, pairs, work)
+        bench_commands(run, bins, due_records, pairs, work, commands)
     except BenchError as e:
         print("run_bench: %s" % e, file=sys.stderr)
         return 1
-    summary(sizes, timings, shapes, instructions)
+    summary(sizes, timings, shapes, instructions, commands)
     return 0
 
 
