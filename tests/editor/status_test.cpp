@@ -35,7 +35,9 @@ const std::string kQuietWeek = account("12-18-2026") + account("12-19-2026") +
                                account("12-20-2026") + account("12-21-2026") +
                                account("12-22-2026");
 
-enum class Report { none, after_log, before_log };
+// pellix.err's modification time against PELLIX.LOG's: a second later, in the same
+// tick, a second earlier.
+enum class Report { none, after_log, with_log, before_log };
 
 struct Case {
   const char* name;
@@ -200,6 +202,37 @@ const Case kCases[] = {
      1,
      {"Last run: 12-23-2026, 1 record with commands:"},
      {"copy screens\\A.TXT live\\SCREEN1.TXT"}},
+    // Missed days run up to yesterday: before today's run, today's copy is due, not
+    // missed; yesterday's, with no account of yesterday, is missed.
+    {"before today's run, yesterday is a missed day and today is not",
+     "12-22-2026,12-31-2099,B.TXT,S2.TXT\r\n12-23-2026,12-31-2099,A.TXT,S1.TXT\r\n",
+     account("12-20-2026") + account("12-21-2026"),
+     {{"screens/A.TXT", "a"}, {"screens/B.TXT", "b"}, {"live/S2.TXT", "b"}},
+     1,
+     {"Missed days, with no account in PELLIX.LOG and commands that never ran: 12-22-2026, in "
+      "place now: record 1: copy screens\\B.TXT live\\S2.TXT Live directory",
+      "due at today's run: record 2: copy screens\\A.TXT live\\S1.TXT"},
+     {},
+     Report::none,
+     true,
+     {"\"today_run\":\"to_come\"",
+      "\"missed_days\":[{\"date\":\"2026-12-22\",\"in_place\":true,\"commands\":[{\"record\":1,"
+      "\"kind\":\"copy\",\"command_line\":\"copy screens\\\\B.TXT live\\\\S2.TXT\"}]}],"}},
+    {"after today's run, yesterday is still a missed day",
+     "12-22-2026,12-31-2099,B.TXT,S2.TXT\r\n12-23-2026,12-31-2099,A.TXT,S1.TXT\r\n",
+     account("12-20-2026") + account("12-21-2026") +
+         account("12-23-2026", {"copy screens\\A.TXT live\\S1.TXT"}),
+     {{"screens/A.TXT", "a"}, {"screens/B.TXT", "b"}, {"live/S1.TXT", "a"}, {"live/S2.TXT", "b"}},
+     0,
+     {"Missed days, with no account in PELLIX.LOG and commands that never ran: 12-22-2026, in "
+      "place now: record 1: copy screens\\B.TXT live\\S2.TXT Live directory",
+      "Everything is as the schedule says."},
+     {},
+     Report::none,
+     true,
+     {"\"today_run\":\"done\"",
+      "\"missed_days\":[{\"date\":\"2026-12-22\",\"in_place\":true,\"commands\":[{\"record\":1,"
+      "\"kind\":\"copy\",\"command_line\":\"copy screens\\\\B.TXT live\\\\S2.TXT\"}]}],"}},
     {"with the log off, today's commands may have run or not",
      "12-23-2026,12-31-2099,A.TXT,S1.TXT\r\n12-22-2026,12-31-2099,B.TXT,S2.TXT\r\n"
      "12-23-2026,12-31-2099,C.TXT,S3.TXT\r\n",
@@ -260,6 +293,17 @@ const Case kCases[] = {
       "12-22-2026."},
      {},
      Report::after_log},
+    {"an error report written in the same tick as the log: the last run failed",
+     "",
+     kQuietWeek,
+     {{"pellix.err", "12-22-2026     53 \r\nFile Not Found.\r\n"}},
+     1,
+     {"It failed: pellix.err, written after the log, holds error 53 (File not found) of "
+      "12-22-2026."},
+     {},
+     Report::with_log,
+     true,
+     {"\"last_run_failed\":true,"}},
     {"an error report older than the log is of a run before the last",
      "",
      kQuietWeek,
@@ -289,7 +333,9 @@ class StatusTest : public EditorTest {
     if (c.report != Report::none) {
       namespace fs = std::filesystem;
       const auto log_time = fs::last_write_time("PELLIX.LOG");
-      const auto step = std::chrono::seconds(c.report == Report::after_log ? 1 : -1);
+      const auto step = std::chrono::seconds(c.report == Report::after_log  ? 1
+                                             : c.report == Report::with_log ? 0
+                                                                            : -1);
       fs::last_write_time("pellix.err", log_time + step);
     }
   }
