@@ -10,6 +10,7 @@
 #   share/doc/pellix/examples/prometheus/, alert rules for the metrics
 #   lib/sysusers.d/pellix.conf, the system user that runs the units
 #   share/doc/pellix/README.md, copyright, changelog.gz, and examples/ (without demo/)
+#   share/doc/pellix/pictures/*.svg, the README's pictures, where its links find them
 # The .deb adds its maintainer scripts and lintian overrides (dist/debian/).
 include(GNUInstallDirs)
 
@@ -58,6 +59,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/dist/pellix.rules.yml
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/dist/copyright
   ${PROJECT_BINARY_DIR}/compressed/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README shows them as pictures/NAME.svg, so they go to pictures/ beside it.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/pictures/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/pictures
+  FILES_MATCHING PATTERN "*.svg")
 # demo/ is what run-example.sh leaves behind in a checkout, not part of the example.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples DESTINATION ${CMAKE_INSTALL_DOCDIR}
   USE_SOURCE_PERMISSIONS

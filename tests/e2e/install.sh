@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what an operator gets:
 # the file list (programs, compressed manual pages, units and their helpers, the
-# sysusers.d entry, the JSON Schemas, README, copyright, changelog, the example
+# sysusers.d entry, the JSON Schemas, README and its pictures, copyright, changelog, the example
 # without demo/ and the alert rules), the installed pellix
 # running the installed example with today's dates through the installed
 # pellix-command (and through nothing else), and the example crontab lines.
@@ -34,6 +34,7 @@ expected_files() {
     for schema in "$source"/schema/*.schema.json; do echo "share/pellix/schema/$(basename "$schema")"; done
     echo share/doc/pellix/examples/prometheus/pellix.rules.yml
     echo share/doc/pellix/README.md
+    for picture in "$source"/pictures/*.svg; do echo "share/doc/pellix/pictures/$(basename "$picture")"; done
     echo share/doc/pellix/copyright
     echo share/doc/pellix/changelog.gz
     (cd "$source" && find examples -path examples/demo -prune -o -type f -print) |
