@@ -8,6 +8,12 @@ bool is_separator(char c) {
   return c == '\\' || c == '/';
 }
 
+// The interpreter splits its words at blanks, so a blank ends a component as a
+// separator does: ".. " reaches it as "..".
+bool ends_component(char c) {
+  return is_separator(c) || c == ' ' || c == '\t';
+}
+
 }  // namespace
 
 std::string copy_command_line(const Settings& settings, const RecordView& record) {
@@ -29,7 +35,7 @@ Climb climb_of(std::string_view name) {
   if (name.size() >= 2 && name[1] == ':') return Climb::drive;
   size_t start = 0;
   for (size_t i = 0; i <= name.size(); ++i) {
-    if (i < name.size() && !is_separator(name[i])) continue;
+    if (i < name.size() && !ends_component(name[i])) continue;
     if (name.substr(start, i - start) == "..") return Climb::parent;
     start = i + 1;
   }

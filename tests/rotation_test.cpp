@@ -208,6 +208,9 @@ TEST_F(RotationTest, NameClimbingOutOfItsDirectoryGives5BeforeItsCommand) {
       {kOther, kDate, "A.TXT", "..\\*.*"},        {kOther, kDate, "A.TXT", ".."},
       {kDate, kOther, "\\ETC\\PASSWD", "B.TXT"},  {kDate, kOther, "A.TXT", "/ETC/X"},
       {kDate, kOther, "C:X.TXT", "B.TXT"},
+      // The interpreter splits words at blanks: each of these reaches it as "..".
+      {kDate, kOther, "PELLIX.CFG", ".. "},       {kOther, kDate, "A.TXT", "..\t"},
+      {kDate, kOther, "A.TXT ..", "B.TXT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source + " " + c.destination);

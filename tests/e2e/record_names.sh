@@ -51,11 +51,14 @@ cases=(
   "root-backslash|$today,12-31-2099,\\etc\\hostname,NEW.TXT|copy screens\\\\etc\\hostname live\\NEW.TXT"
   "root-slash|01-01-1980,$today,A.TXT,/etc/hostname|del live\\/etc/hostname"
   "drive|$today,12-31-2099,C:\\etc\\hostname,NEW.TXT|copy screens\\C:\\etc\\hostname live\\NEW.TXT"
+  "parent-blank|$today,12-31-2099,pellix.CFG,\".. \"|copy screens\\pellix.CFG live\\.. "
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name record line <<<"$case"
   dir=$(site "$name" "01-01-1980,12-31-2099,A.TXT,B.TXT" "$record")
   printf 'live screen\r\n' >"$dir/live/OLD.TXT"
+  # What a climbing copy would put over the run's own settings file.
+  crlf elsewhere screens ON >"$dir/screens/pellix.CFG"
   snapshot >"$scratch/before"
   pellix_fails 5 "$dir" -u COMSPEC
   kind=copy
@@ -99,6 +102,10 @@ for names in '..\..\etc\x NEW.TXT' 'A.TXT live\..\..\victim' 'A.TXT /etc/x' 'C:\
   grep -q 'names a file outside its directory, which a run refuses' "$scratch/err" ||
     fail "add $names: $(cat "$scratch/err")"
 done
+(cd "$dir" && "$edit" add "$today" 12-31-2099 pellix.CFG ".. " >"$scratch/out" 2>"$scratch/err")
+status=$?
+[[ $status == 2 ]] && grep -q 'holds a ".." component, so it names a file outside' "$scratch/err" ||
+  fail "add of '.. ' exited with $status: $(cat "$scratch/out" "$scratch/err")"
 cmp -s "$scratch/post.before" "$dir/post.dat" || fail "a refused add changed post.dat"
 
 # Copied and deleted on past days, as far as the log can tell: a repair would
@@ -108,7 +115,9 @@ mkdir -p "$days/live" "$days/screens"
 printf 'new screen\r\n' >"$days/screens/A.TXT"
 crlf live screens ON >"$days/pellix.CFG"
 past=$(date -d "3 days ago" +%m-%d-%Y) yesterday=$(date -d yesterday +%m-%d-%Y)
-crlf "$past,12-31-2099,A.TXT,..\\..\\victim" "$past,$yesterday,A.TXT,..\\pellix.CFG" >"$days/post.dat"
+crlf elsewhere screens ON >"$days/screens/pellix.CFG"
+crlf "$past,12-31-2099,A.TXT,..\\..\\victim" "$past,$yesterday,A.TXT,..\\pellix.CFG" \
+  "$past,12-31-2099,pellix.CFG,\".. \"" >"$days/post.dat"
 crlf "$past" '     No changes today.' "$yesterday" '     No changes today.' >"$days/PELLIX.LOG"
 snapshot >"$scratch/before"
 (cd "$days" && "$edit" status --commands >"$scratch/commands") || fail "status --commands exited with $?"

@@ -164,6 +164,11 @@ TEST_F(CheckTest, FindingsOfTheSchedule) {
        {"post.dat 1", "post.dat 1"},
        "the source name ..\\..\\ETC\\X holds a \"..\" component, so it names a file outside its "
        "directory, which a run refuses, ending with error 5 (Illegal function call)"},
+      {"a \"..\" component ended by a blank, as the interpreter splits it",
+       kGoodSettings,
+       "01-05-2025,12-31-2099,A.TXT,\".. \"\r\n",
+       {"post.dat 1"},
+       "the destination name \".. \" holds a \"..\" component, so it names a file outside"},
       {"a name from the root",
        kGoodSettings,
        "01-05-2025,12-31-2099,A.TXT,/ETC/X\r\n",
