@@ -140,18 +140,29 @@ TEST_F(PosixFilesTest, DirectorySpelledExactlyComesBeforeTheWorkingDirectory) {
     make_file(std::string(twin) + "/live/S.TXT", twin);
   }
   ASSERT_EQ(chdir("run"), 0);
-  const auto host_of = [](const std::string& dos) {
-    const posix::HostPath found = posix::resolve_dos_path(dos, false);
+  const auto host_of = [](const std::string& dos, auto resolve) {
+    const posix::HostPath found = resolve(dos, false);
     return found.error == 0 ? content_of(found.path) : "error " + std::to_string(found.error);
   };
-  EXPECT_EQ(host_of(dir_ + "/RUN/live\\S.TXT"), "RUN");
-  EXPECT_EQ(host_of("C:" + dir_ + "/run/LIVE/s.txt"), "run");
+  const auto as_written = [&host_of](const std::string& dos) {
+    return host_of(dos, posix::resolve_dos_path);
+  };
+  EXPECT_EQ(as_written(dir_ + "/RUN/live\\S.TXT"), "RUN");
+  EXPECT_EQ(as_written("C:" + dir_ + "/run/LIVE/s.txt"), "run");
   // Spelled as neither, the working directory comes before its twin, which is
   // first in byte order.
-  EXPECT_EQ(host_of(dir_ + "/rUn/live\\S.TXT"), "run");
-  // The current directory as the DOS machine spells it, upper-cased, is on the host
-  // as neither.
-  EXPECT_EQ(host_of(full("LIVE\\S.TXT")), "run");
+  EXPECT_EQ(as_written(dir_ + "/rUn/live\\S.TXT"), "run");
+  // Upper-cased above the twins, as a DOS current directory spells it: each
+  // component matched on its own, RUN is spelled exactly so, and the working
+  // directory only settles a tie among case twins.
+  const std::string cwd = posix::dos_current_directory().value();
+  const std::string above = "C:\\" + cwd.substr(0, cwd.rfind('\\'));
+  EXPECT_EQ(as_written(above + "/RUN/live\\S.TXT"), "RUN");
+  EXPECT_EQ(as_written(above + "\\rUn\\LIVE\\S.TXT"), "run");
+  EXPECT_EQ(as_written(full("LIVE\\S.TXT")), "RUN");
+  // The run's own files, whose full paths are built from that current directory,
+  // are the working directory's.
+  EXPECT_EQ(host_of(full("LIVE\\S.TXT"), posix::resolve_full_path), "run");
   ASSERT_TRUE(files.create(dir_ + "/RUN/live/NEW.TXT").ok());
   EXPECT_TRUE(fs::exists(fs::path(dir_) / "RUN/live/NEW.TXT"));
   EXPECT_FALSE(fs::exists(fs::path(dir_) / "run/live/NEW.TXT"));

@@ -44,10 +44,27 @@ std::vector<std::string_view> components(std::string_view path) {
   return parts;
 }
 
-// The entry of `dir` that `name` stands for: `name` itself when it exists, else
-// the first entry in byte order equal to it without regard to case.
+// The component of `preferred` that follows `dir`, when `dir` is `preferred` or a
+// directory above it: "tmp" for "/" and "/tmp/run", "run" for "/tmp".
+std::optional<std::string_view> next_on_path(const std::string& dir, std::string_view preferred) {
+  const std::string_view base = dir == "/" ? std::string_view() : std::string_view(dir);
+  if (preferred.size() <= base.size() + 1 || preferred.substr(0, base.size()) != base ||
+      preferred[base.size()] != '/') {
+    return std::nullopt;
+  }
+  const std::string_view next = preferred.substr(base.size() + 1);
+  return next.substr(0, next.find('/'));
+}
+
+// The entry of `dir` that `name` stands for: `name` itself when it exists; else,
+// among the entries equal to it without regard to case, the one on the way to
+// `preferred` (the working directory), else the first in byte order. The DOS
+// current directory is upper-cased, so a full path built from it must find
+// /home/ann and not a sibling /home/Ann that comes first; the way to the working
+// directory is taken without listing the directory, which may be searchable only.
 enum class Lookup { found, missing, unknown };
-Lookup find_entry(const std::string& dir, std::string_view name, std::string& entry) {
+Lookup find_entry(const std::string& dir, std::string_view name, std::string_view preferred,
+                  std::string& entry) {
   struct stat st {};
   if (lstat(join(dir, name).c_str(), &st) == 0) {
     entry = name;
@@ -56,6 +73,11 @@ Lookup find_entry(const std::string& dir, std::string_view name, std::string& en
   // Any other failure (a directory that cannot be searched, a name too long) is
   // left for the host to report when the path is used.
   if (errno != ENOENT) return Lookup::unknown;
+  if (const auto on_path = next_on_path(dir, preferred);
+      on_path && same_without_case(*on_path, name)) {
+    entry = *on_path;
+    return Lookup::found;
+  }
   DIR* listing = opendir(dir.c_str());
   if (listing == nullptr) return Lookup::missing;
   bool matched = false;
@@ -74,39 +96,19 @@ bool is_directory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// How much of `rest` (what follows the drive) is the DOS current directory, taken
-// as a full path: 0 when it does not begin with it. `same` compares two letters.
-template <class Same>
-size_t current_directory_prefix(std::string_view rest, std::string_view dos_cwd, Same same) {
+// How much of `rest` (what follows the drive) is the DOS current directory
+// exactly as given, taken as a full path: 0 when it does not begin with it.
+size_t current_directory_prefix(std::string_view rest, std::string_view dos_cwd) {
   if (dos_cwd.empty() || rest.size() < dos_cwd.size() + 1 || !is_separator(rest[0])) return 0;
   for (size_t i = 0; i < dos_cwd.size(); ++i) {
     const char a = rest[i + 1];
     const char b = dos_cwd[i];
     if (is_separator(a) && is_separator(b)) continue;
-    if (!same(a, b)) return 0;
+    if (a != b) return 0;
   }
   const size_t end = dos_cwd.size() + 1;
   if (end < rest.size() && !is_separator(rest[end])) return 0;
   return end;
-}
-
-bool same_letter_without_case(char a, char b) {
-  return upper_cased(a) == upper_cased(b);
-}
-bool same_byte(char a, char b) {
-  return a == b;
-}
-
-// Whether the host has no entry spelled as `dos_prefix` (a full path without its
-// drive, either separator), so that only a match without regard to case can stand
-// for it.
-bool missing_as_spelled(std::string_view dos_prefix) {
-  std::string host(dos_prefix);
-  for (char& c : host) {
-    if (c == '\\') c = '/';
-  }
-  struct stat st {};
-  return host.find('\0') == std::string::npos && lstat(host.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 std::string to_dos_directory(const std::string& host_cwd) {
@@ -126,8 +128,10 @@ std::optional<std::string_view> after_drive(std::string_view dos_path) {
   return dos_path;
 }
 
-// `rest` matched component by component from the host directory `host`.
-HostPath walk(std::string host, std::string_view rest, bool missing_last_ok) {
+// `rest` matched component by component from the host directory `host`, a tie
+// among case twins going to the way to `preferred`.
+HostPath walk(std::string host, std::string_view rest, bool missing_last_ok,
+              std::string_view preferred) {
   const auto parts = components(rest);
   // No host name holds a NUL byte, and the host would cut the path at one.
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -138,7 +142,7 @@ HostPath walk(std::string host, std::string_view rest, bool missing_last_ok) {
   for (size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
     std::string entry;
-    switch (find_entry(host, parts[i], entry)) {
+    switch (find_entry(host, parts[i], preferred, entry)) {
       case Lookup::found:
         host = join(host, entry);
         if (!last && !is_directory(host)) return {kPathNotFound, {}};
@@ -162,33 +166,20 @@ HostPath walk(std::string host, std::string_view rest, bool missing_last_ok) {
 HostPath resolve_dos_path(std::string_view dos_path, bool missing_last_ok) {
   const auto after = after_drive(dos_path);
   if (!after) return {kPathNotFound, {}};
-  std::string_view rest = *after;
+  const std::string_view rest = *after;
   const auto cwd = working_directory();
-  if (rest.empty() || !is_separator(rest[0])) {
-    if (!cwd) return {kPathNotFound, {}};
-    return walk(*cwd, rest, missing_last_ok);
-  }
-  // A full path that begins with the current directory in other letters
-  // (C:\HOME\ANN for /home/ann) stands for the working directory when the host
-  // has nothing spelled exactly so: matched entry by entry, it could pick a
-  // sibling that differs only in case (/home/Ann). An entry spelled exactly as
-  // written always comes first.
-  if (cwd) {
-    const size_t prefix =
-        current_directory_prefix(rest, to_dos_directory(*cwd), same_letter_without_case);
-    if (prefix != 0 && missing_as_spelled(rest.substr(0, prefix))) {
-      return walk(*cwd, rest.substr(prefix), missing_last_ok);
-    }
-  }
-  return walk("/", rest, missing_last_ok);
+  const std::string_view preferred = cwd ? std::string_view(*cwd) : std::string_view();
+  if (!rest.empty() && is_separator(rest[0])) return walk("/", rest, missing_last_ok, preferred);
+  if (!cwd) return {kPathNotFound, {}};
+  return walk(*cwd, rest, missing_last_ok, preferred);
 }
 
 HostPath resolve_full_path(std::string_view full_path, bool missing_last_ok) {
   const auto after = after_drive(full_path);
   if (after) {
     if (const auto cwd = working_directory()) {
-      const size_t prefix = current_directory_prefix(*after, to_dos_directory(*cwd), same_byte);
-      if (prefix != 0) return walk(*cwd, after->substr(prefix), missing_last_ok);
+      const size_t prefix = current_directory_prefix(*after, to_dos_directory(*cwd));
+      if (prefix != 0) return walk(*cwd, after->substr(prefix), missing_last_ok, *cwd);
     }
   }
   return resolve_dos_path(full_path, missing_last_ok);

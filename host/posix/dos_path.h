@@ -2,10 +2,9 @@
 // How the POSIX machine maps DOS names onto the host's files. Drive C: is the
 // host's root `/` and the only drive; its current directory is the working
 // directory. `\` and `/` both separate components, and every component is matched
-// against the host directory's entries without regard to case: an exact match
-// first, else the first match in byte order. A full path that begins with the
-// working directory in other letters stands for the working directory only when
-// nothing on the host is spelled exactly as written.
+// against the host directory's entries: an exact match first; else, among the
+// entries that differ from it only in case, the one on the way to the working
+// directory, else the first in byte order.
 #include <cstdint>
 #include <optional>
 #include <string>

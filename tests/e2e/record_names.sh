@@ -40,6 +40,21 @@ pellix_ok "$twin/run" -u COMSPEC
 [[ -f $twin/RUN/live/NEW.TXT && ! -e $twin/run/live/NEW.TXT ]] ||
   fail "the copy went elsewhere than RUN/live: $(cd "$twin" && find . -name NEW.TXT)"
 [[ -f $twin/run/PELLIX.LOG && ! -e $twin/RUN/PELLIX.LOG ]] || fail "the run's log is not in the working directory"
+# The same destination in DOS spelling, upper-cased all the way as the DOS
+# current directory is: RUN is still the twin spelled so, by the run and by
+# pellix-command as it stands.
+printf 'RUN\r\n' >"$twin/RUN/live/S.TXT"
+upper=$(printf 'C:%s' "${twin//\//\\}" | tr a-z A-Z)
+crlf "$upper\\RUN\\LIVE" screens ON >"$twin/run/pellix.CFG"
+crlf "01-01-1980,$today,X.TXT,S.TXT" >"$twin/run/post.dat"
+pellix_ok "$twin/run" -u COMSPEC
+[[ -f $twin/run/live/S.TXT && ! -e $twin/RUN/live/S.TXT ]] ||
+  fail "the delete in $upper\\RUN\\LIVE did not take RUN/live/S.TXT alone"
+printf 'RUN\r\n' >"$twin/RUN/live/S.TXT"
+(cd "$twin/run" && "$interpreter" /C "del ${twin^^}/RUN/live\\S.TXT") >"$scratch/out" 2>&1 ||
+  fail "del ${twin^^}/RUN/live\\S.TXT: $(cat "$scratch/out")"
+[[ -f $twin/run/live/S.TXT && ! -e $twin/RUN/live/S.TXT ]] ||
+  fail "del ${twin^^}/RUN/live\\S.TXT did not take RUN/live/S.TXT alone"
 
 # 2. Names that climb out, each in a directory of its own beside a file outside
 # both directories. Record 1 is not due; record 2 is refused.
