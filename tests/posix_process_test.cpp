@@ -538,6 +538,36 @@ TEST_F(PosixProcessTest, ABellFromTheChildRingsTheTerminal) {
   EXPECT_LT(sent.find("ring"), sent.find('\a'));
 }
 
+// On a terminal the machine waits for its child and not for a process the child
+// leaves behind holding its output: the child's last output shows, and execute
+// returns while that process still runs (it waits for the flag file "release",
+// and makes the file "ended" as it ends).
+TEST_F(PosixProcessTest, OnATerminalTheChildIsWaitedForNotWhatItLeavesBehind) {
+  int terminal[2];
+  ASSERT_EQ(pipe2(terminal, O_CLOEXEC), 0);
+  ASSERT_EQ(fcntl(terminal[0], F_SETFL, O_NONBLOCK), 0);
+  make_script("leaves.sh",
+              "#!/bin/sh\n"
+              "sh -c 'i=0; while [ ! -e release ] && [ $i -lt 100 ]; do sleep 0.1; "
+              "i=$((i+1)); done; : > ended; echo late' &\n"
+              "echo last\n");
+  {
+    PosixVideo display(terminal[1], true);
+    PosixConsole console(display, devnull_, terminal[1]);
+    PosixProcess process(display, console, devnull_, terminal[1], false, kInterpreter);
+    EXPECT_EQ(process.execute(in_dir("leaves.sh"), request_for("")), 0);
+    EXPECT_FALSE(fs::exists(in_dir("ended"))) << "execute waited for the process left behind";
+    make_file(in_dir("release"), "");
+    std::string row;
+    for (int c = 1; c <= 6; ++c) row += static_cast<char>(display.memory().at(1, c).ch);
+    EXPECT_EQ(row, "last  ");
+  }
+  close(terminal[0]);
+  close(terminal[1]);
+  // It ends before the working directory goes.
+  for (int i = 0; i < 100 && !fs::exists(in_dir("ended")); ++i) usleep(50'000);
+}
+
 // An interpreter that cannot be started for lack of memory is error 7 of the run,
 // not 5: the address space is held to what the run has when it starts, so that
 // posix_spawn finds none for the child (RLIMIT_AS, in a forked child). The heap

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +32,10 @@ constexpr uint32_t kInitialBlock = 0x9000;
 
 // How long child output may wait before the terminal shows it.
 constexpr int kShowDelayMs = 30;
+
+// How often the relay looks whether the child has ended, where the host cannot
+// tell it by a descriptor.
+constexpr int kChildLookMs = 50;
 
 constexpr std::string_view kComspec = "COMSPEC=";
 
@@ -118,6 +124,28 @@ void close_the_rest_in_child(posix_spawn_file_actions_t& actions) {
     if (flags >= 0 && (flags & FD_CLOEXEC) == 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
   }
 #endif
+}
+
+// A descriptor that becomes readable when the child ends (close-on-exec), or -1
+// where the host gives none.
+int watch_child(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  return -1;
+#endif
+}
+
+// Whether the child has ended; it stays to be waited for.
+bool child_ended(pid_t pid) {
+  siginfo_t info{};
+  for (;;) {
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0) {
+      return info.si_pid == pid;
+    }
+    if (errno != EINTR) return true;
+  }
 }
 
 void wait_for(pid_t pid) {
@@ -276,7 +304,7 @@ int PosixProcess::spawn_and_wait(const std::string& host_path, const host::LoadR
   posix_spawnattr_destroy(&attributes);
   if (relay) {
     close(output[1]);
-    if (spawned == 0) relay_output(output[0]);
+    if (spawned == 0) relay_output(output[0], pid);
     close(output[0]);
   }
   if (spawned == 0) wait_for(pid);
@@ -286,29 +314,55 @@ int PosixProcess::spawn_and_wait(const std::string& host_path, const host::LoadR
   return spawned;
 }
 
-// Child output into the display's teletype until every writer has closed the pipe.
+// Child output into the display's teletype while the child runs, then what the
+// pipe holds when it has ended. The run waits for its child, not for a process
+// the child left behind holding the pipe: that one's later output is not shown.
 // The teletype shows frames as output streams; output that then pauses is shown
 // once it has waited kShowDelayMs, and everything at the end.
-void PosixProcess::relay_output(int fd) {
+void PosixProcess::relay_output(int fd, pid_t child) {
+  const int ended = watch_child(child);
   char buffer[4096];
   bool shown = true;
+  bool writers = true;
   for (;;) {
-    pollfd ready{fd, POLLIN, 0};
-    const int n = poll(&ready, 1, shown ? -1 : kShowDelayMs);
+    if (ended < 0 && child_ended(child)) break;
+    // poll leaves out a negative descriptor.
+    pollfd ready[2] = {{fd, POLLIN, 0}, {ended, POLLIN, 0}};
+    const int n = poll(ready, 2, !shown ? kShowDelayMs : ended < 0 ? kChildLookMs : -1);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    if (n == 0) {
-      video_.flush();
+    if (n < 0 || ready[1].revents != 0) break;
+    if (ready[0].revents == 0) {
+      if (!shown) video_.flush();
       shown = true;
       continue;
     }
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (got <= 0) break;
+    if (got <= 0) {
+      writers = false;
+      break;
+    }
     video_.teletype(buffer, static_cast<size_t>(got));
     shown = false;
   }
+  if (ended >= 0) close(ended);
+  if (writers) relay_what_is_held(fd);
   video_.flush();
+}
+
+// The bytes the pipe holds now and no more, for a process the child left behind
+// may go on writing.
+void PosixProcess::relay_what_is_held(int fd) {
+  int held = 0;
+  if (ioctl(fd, FIONREAD, &held) != 0) return;
+  char buffer[4096];
+  while (held > 0) {
+    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, static_cast<size_t>(held)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    video_.teletype(buffer, static_cast<size_t>(got));
+    held -= static_cast<int>(got);
+  }
 }
 
 uint8_t PosixProcess::parse_file_name(const std::string& text, size_t& position, uint8_t control,

@@ -76,7 +76,8 @@ class PosixProcess final : public host::Process {
   void ignore_break(bool on);
   // 0 once the child has run and ended, else the host's error: it did not start.
   int spawn_and_wait(const std::string& host_path, const host::LoadRequest& request);
-  void relay_output(int fd);
+  void relay_output(int fd, pid_t child);
+  void relay_what_is_held(int fd);
 
   PosixVideo& video_;
   PosixConsole& console_;

@@ -140,4 +140,39 @@ printf 'pellix: stopped by SIGTERM at record 1 of the schedule file post.dat in 
   "$dir" >"$root/want"
 cmp -s "$root/want" "$dir/err" || fail "both: standard error is not the stop line: $(cat "$dir/err")"
 
+# 5. Under tmux, a command that leaves a process behind holding its output: the
+# run waits for the command, not for that process, and ends by itself, then a
+# second time by SIGTERM sent while its command still runs.
+cat >"$root/leaves.sh" <<'LEAVES'
+#!/bin/sh
+sh -c 'i=0; while [ ! -e release ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done; : >ended' &
+if [ -e hold ]; then
+  echo "$PPID" >pellix.pid
+  : >started
+  i=0
+  while [ ! -e go ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
+fi
+exit 0
+LEAVES
+chmod +x "$root/leaves.sh"
+for form in "alone 0" "term 143"; do
+  read -r name want <<<"$form"
+  dir=$(site "leaves-$name" "$today,12-31-2099,A.TXT,NEW.TXT")
+  [[ $name == term ]] && : >"$dir/hold"
+  pane "leaves-$name" "$dir" "COMSPEC='$root/leaves.sh' TERM=xterm '$bin'" 'echo $? >status.tmp' \
+    'mv status.tmp status'
+  if [[ $name == term ]]; then
+    wait_for "$dir/started" 20 || fail "leaves-term: the run did not reach its command"
+    kill -TERM "$(cat "$dir/pellix.pid")"
+    sleep 0.3
+    [[ ! -e $dir/status ]] || fail "leaves-term: pellix ended before its command"
+    : >"$dir/go"
+  fi
+  wait_for "$dir/status" 10 || fail "leaves-$name: pellix waited for what its command left behind"
+  [[ ! -e $dir/ended ]] || fail "leaves-$name: the process left behind ended before pellix"
+  : >"$dir/release"
+  wait_for "$dir/ended" 5
+  [[ $(cat "$dir/status") == "$want" ]] || fail "leaves-$name: status $(cat "$dir/status"), not $want"
+done
+
 echo "stop_run: ok"
