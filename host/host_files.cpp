@@ -21,4 +21,13 @@ const char* kind_name(FileKind kind) {
   }
 }
 
+bool written_as_file(FileKind kind) {
+  return kind == FileKind::regular || kind == FileKind::character_device;
+}
+
+std::string_view special_kind(FileKind kind) {
+  if (kind == FileKind::regular || kind == FileKind::directory) return {};
+  return kind_name(kind);
+}
+
 }  // namespace pellix::host

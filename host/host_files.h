@@ -38,6 +38,13 @@ struct FileIdentity {
 enum class FileKind { regular, directory, fifo, character_device, block_device, socket, other };
 // "a regular file", "a directory", "a FIFO", "a character device", ..., for messages.
 const char* kind_name(FileKind kind);
+// Whether a file of `kind` is written as a file: a regular file, or a character
+// device (the null device, a terminal). What goes into a FIFO or a socket is gone,
+// and a full one holds the writer; a block device or a directory is no file.
+bool written_as_file(FileKind kind);
+// What a file of `kind` is when it is neither a regular file nor a directory, for
+// messages ("a FIFO", "a character device"); empty for those two.
+std::string_view special_kind(FileKind kind);
 
 // What a path names, following symbolic links.
 struct PathFacts {

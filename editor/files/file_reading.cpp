@@ -68,11 +68,7 @@ std::string special_file_kind(host::HostFiles& host, std::string_view name) {
   const host::HostPath found = host.resolve(name, false);
   if (found.error != 0) return "";
   const host::PathFacts facts = host.look_at(found.path);
-  if (!facts.exists() || facts.kind == host::FileKind::regular ||
-      facts.kind == host::FileKind::directory) {
-    return "";
-  }
-  return host::kind_name(facts.kind);
+  return facts.exists() ? std::string(host::special_kind(facts.kind)) : "";
 }
 
 FileReading read_file(host::Files& files, const host::Process& process, host::HostFiles& host,

@@ -11,8 +11,6 @@
 
 namespace pellix::posix {
 
-namespace {
-
 FileKind kind_of(mode_t mode) {
   if (S_ISREG(mode)) return FileKind::regular;
   if (S_ISDIR(mode)) return FileKind::directory;
@@ -22,8 +20,6 @@ FileKind kind_of(mode_t mode) {
   if (S_ISSOCK(mode)) return FileKind::socket;
   return FileKind::other;
 }
-
-}  // namespace
 
 PathFacts look_at(const std::string& host_path) {
   struct stat st {};

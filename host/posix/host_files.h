@@ -2,6 +2,8 @@
 // The POSIX machine's small named services on host paths: what PosixHostFiles
 // gives the programs that work on the host's files directly (host/host_files.h),
 // and what the rest of the POSIX machine uses itself. Failures raise HostError.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,6 +20,9 @@ using host::FileOwner;
 using host::HostError;
 using host::kind_name;
 using host::PathFacts;
+
+// The kind of a file of this mode.
+FileKind kind_of(mode_t mode);
 
 // What a path names, following symbolic links.
 PathFacts look_at(const std::string& host_path);

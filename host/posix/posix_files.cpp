@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "host/posix/dos_path.h"
+#include "host/posix/host_files.h"
 #include "host/posix/memory_reserve.h"
 #include "host/posix/stop_request.h"
 #include "host/posix/write_target.h"
@@ -28,6 +29,7 @@ namespace {
 
 using host::Outcome;
 using host::Result;
+using host::written_as_file;
 namespace dos_error = host::dos_error;
 namespace critical = host::critical;
 
@@ -228,7 +230,7 @@ Result<uint16_t> PosixFiles::open_resolved(const std::string& host_path, int fla
     // the place of a file looked at fails the open that follows no link.
     struct stat named {};
     if (!reading && (e == ENXIO || e == ELOOP) && lstat(path.c_str(), &named) == 0 &&
-        (!unwritable_kind(named.st_mode).empty() || S_ISLNK(named.st_mode))) {
+        (!written_as_file(kind_of(named.st_mode)) || S_ISLNK(named.st_mode))) {
       return failed<uint16_t>(refuse_as_unwritable());
     }
     return failed<uint16_t>(fail(e, path_is_char_device(path)));
@@ -240,7 +242,7 @@ Result<uint16_t> PosixFiles::open_resolved(const std::string& host_path, int fla
     return failed<uint16_t>(fail(directory ? EISDIR : EMFILE, false));
   }
   if (!reading) {
-    if (!unwritable_kind(st.st_mode).empty()) {
+    if (!written_as_file(kind_of(st.st_mode))) {
       ::close(fd);
       return failed<uint16_t>(refuse_as_unwritable());
     }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "host/posix/host_files.h"
+
 namespace pellix::posix {
 
 namespace {
@@ -84,15 +86,6 @@ WriteTarget write_target(const std::string& host_path) {
   }
 }
 
-std::string_view unwritable_kind(mode_t mode) {
-  if (S_ISREG(mode) || S_ISCHR(mode)) return {};
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISDIR(mode)) return "a directory";
-  return "a special file";
-}
-
 std::string write_refusal(const std::string& host_path) {
   const WriteTarget target = write_target(host_path);
   const std::string via = target.through_link ? "a symbolic link to " : "";
@@ -101,8 +94,8 @@ std::string write_refusal(const std::string& host_path) {
   }
   struct stat st {};
   if (target.error != 0 || lstat(target.path.c_str(), &st) != 0) return {};
-  const std::string_view kind = unwritable_kind(st.st_mode);
-  return kind.empty() ? std::string() : via + std::string(kind);
+  const FileKind kind = kind_of(st.st_mode);
+  return host::written_as_file(kind) ? std::string() : via + host::kind_name(kind);
 }
 
 }  // namespace pellix::posix

@@ -29,10 +29,6 @@ struct WriteTarget {
 // allows. A missing file is its own target: it would be created there.
 WriteTarget write_target(const std::string& host_path);
 
-// What a file of this mode is when it is no file to write ("a FIFO", "a socket",
-// "a block device", "a directory"); empty for a regular file or a character device.
-std::string_view unwritable_kind(mode_t mode);
-
 // What stands in the way of writing `host_path` for what it is, as a phrase for
 // messages ("a FIFO", "a symbolic link owned by user 65534", "a symbolic link to a
 // socket"); empty when nothing does (a missing file, a disk file, a device).
