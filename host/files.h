@@ -116,11 +116,14 @@ class Files {
   // Writes out and forgets the platform's disk buffers.
   virtual void disk_reset() = 0;
 
-  // Refuses, with access_denied as opening it for writing or creating it would,
-  // a file that is not written for what it is rather than for its permissions
-  // (on a POSIX host: a FIFO, a socket, a directory, another user's symbolic
-  // link); `value` then says what it is ("a FIFO"), for messages. Done, with
-  // an empty value, when nothing of the kind stands in the way. Opens nothing.
+  // Refuses, with the error that opening it for writing or creating it would
+  // give, what the platform refuses before it opens a file to write: a file that
+  // is not written for what it is (on a POSIX host: a FIFO, a socket, a
+  // directory, another user's symbolic link) or a read-only one, with
+  // access_denied and `value` saying what it is ("a FIFO", "a read-only file"),
+  // for messages; a name, or a link, that leads into no directory, with its error
+  // and an empty value. Done, with an empty value, when nothing of the kind stands
+  // in the way. Opens and creates nothing.
   virtual Result<std::string> write_refusal(const std::string& path) = 0;
 
   // The host's own name of the file or directory that the full path `path`

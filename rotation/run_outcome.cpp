@@ -31,7 +31,7 @@ std::string refused_as(RunContext& run, ErrorCode code) {
   try {
     host::Files& files = run.machine.files;
     const auto refusal = files.write_refusal(make_full_path(name, files).spelled);
-    return refusal.ok() ? "" : ", which is " + printable(refusal.value);
+    return refusal.ok() || refusal.value.empty() ? "" : ", which is " + printable(refusal.value);
   } catch (const Failure&) {
     return "";  // a name the run could not even make is not what refused it
   }

@@ -142,6 +142,13 @@ TEST(DryRun, IsTheRunOfThatDayAndChangesNothing) {
                   m.files.set_unwritable("PELLIX.LOG", "a FIFO");
                   m.files.add_file("POST.DAT", copy);
                 }},
+           Case{"a read-only log: 75", 75,
+                [&](sim::SimMachine& m) {
+                  settings(m);
+                  m.files.add_file("PELLIX.LOG", "old\r\n");
+                  m.files.set_read_only("PELLIX.LOG");
+                  m.files.add_file("POST.DAT", copy);
+                }},
            Case{"the log held by another program: 70", 70,
                 [&](sim::SimMachine& m) {
                   settings(m);

@@ -261,6 +261,9 @@ TEST_F(PosixFilesTest, ReadOnlyFileRefusesWritingToEveryUserRootIncluded) {
       check.expect(files.extended_error() == host::dos_error::access_denied, "extended error 5");
     }
     check.expect(files.create(path).error == host::dos_error::access_denied, "create gives 5");
+    const auto refusal = files.write_refusal(path);
+    check.expect(refusal.error == host::dos_error::access_denied && refusal.value == "a read-only file",
+                 "write_refusal says what the open meets, got \"" + refusal.value + "\"");
     const auto reading = files.open(path, Access::read);
     check.expect(reading.ok(), "open for reading succeeds");
     return check.status();
@@ -325,6 +328,52 @@ TEST_F(PosixFilesTest, FilesToWriteThatAreNeitherDiskFilesNorDevicesAreRefused) 
   const auto null = files.open("C:\\DEV\\NULL", Access::write);
   EXPECT_TRUE(null.ok());
   files.close(null.value);
+}
+
+// The kernel's links in /proc name no path ("pipe:[N]"): a link to one, as
+// /dev/stdout is, is judged by the file it stands for. A link into no directory
+// fails as its creation would. Whatever write_refusal says, the open and the
+// create meet, and nothing reaches a pipe or a socket.
+TEST_F(PosixFilesTest, WriteRefusalSaysWhatTheOpenMeetsThroughLinksToTheKernelsFiles) {
+  int piped[2], paired[2];
+  ASSERT_EQ(pipe2(piped, O_CLOEXEC | O_NONBLOCK), 0);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, paired), 0);
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(null, 0);
+  const auto link_to_descriptor = [](const char* name, int fd) {
+    fs::create_symlink("/proc/self/fd/" + std::to_string(fd), name);
+  };
+  link_to_descriptor("piped", piped[1]);
+  link_to_descriptor("paired", paired[0]);
+  link_to_descriptor("nulled", null);
+  fs::create_symlink("/nonexistent/dir/log", "nowhere");
+  struct Case {
+    const char* name;
+    uint16_t error;
+    const char* what;
+  };
+  for (const Case& c : {Case{"PIPED", host::dos_error::access_denied, "a symbolic link to a FIFO"},
+                        Case{"PAIRED", host::dos_error::access_denied, "a symbolic link to a socket"},
+                        Case{"NULLED", 0, ""}, Case{"NOWHERE", host::dos_error::file_not_found, ""}}) {
+    SCOPED_TRACE(c.name);
+    const auto refusal = files.write_refusal(full(c.name));
+    EXPECT_EQ(refusal.error, c.error);
+    EXPECT_EQ(refusal.value, c.what);
+    const auto opened = files.open(full(c.name), Access::write);
+    const auto created = files.create(full(c.name));
+    EXPECT_EQ(opened.error, c.error);
+    EXPECT_EQ(created.error, c.error);
+    for (const auto& result : {opened, created}) {
+      if (result.ok()) {
+        EXPECT_TRUE(files.close(result.value).ok());
+      }
+    }
+  }
+  char byte;
+  EXPECT_EQ(::read(piped[0], &byte, 1), -1) << "a byte reached the pipe";
+  EXPECT_EQ(::read(paired[1], &byte, 1), -1) << "a byte reached the socket";
+  EXPECT_FALSE(fs::exists("/nonexistent"));
+  for (int fd : {piped[0], piped[1], paired[0], paired[1], null}) ::close(fd);
 }
 
 // A file is written through a symbolic link only when the link belongs to the

@@ -87,6 +87,25 @@ TEST_F(ReplaceFileTest, ASymbolicLinkStaysAndTheFileItLeadsToIsReplaced) {
   EXPECT_EQ(entries("screens"), (std::set<std::string>{"real"}));
 }
 
+// A link to one of the kernel's files (/dev/stdout, /proc/self/fd/N) names an
+// open file, not a place in a directory: it is refused, and stays.
+TEST_F(ReplaceFileTest, ALinkToAnOpenFileOfTheKernelsIsRefused) {
+  make_file("open", "old");
+  const int fd = ::open("open", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  fs::create_symlink("/proc/self/fd/" + std::to_string(fd), "link");
+  try {
+    posix::replace_file(at("link"), "new", 0666);
+    ADD_FAILURE() << "replaced";
+  } catch (const HostError& error) {
+    EXPECT_EQ(error.step(), HostError::Step::target_not_a_file);
+  }
+  ::close(fd);
+  EXPECT_TRUE(fs::is_symlink("link"));
+  EXPECT_EQ(content_of("open"), "old");
+  EXPECT_EQ(entries(), (std::set<std::string>{"link", "open"}));
+}
+
 TEST_F(ReplaceFileTest, RootKeepsTheOwnerOfAnotherUsersFile) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
   make_file("theirs", "old");

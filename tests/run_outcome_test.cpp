@@ -116,7 +116,7 @@ TEST(RunOutcome, ExitStatusAndTheLineOnStandardError) {
                   m.files.add_file("PELLIX.ERR", "old\r\n");
                   m.files.set_read_only("PELLIX.ERR");
                 },
-                75, kReportRefused},
+                75, kReportRefused + ", which is a read-only file"},
            Case{"a log that is no file to write: what it is",
                 [&](sim::SimMachine& m) {
                   settings(m);

@@ -190,21 +190,16 @@ Result<uint16_t> PosixFiles::open_resolved(const std::string& host_path, int fla
   const bool creating = (flags & O_CREAT) != 0;
   const bool reading = (flags & O_ACCMODE) == O_RDONLY && !creating;
   // A file to write is reached only through the links the rule lets it follow,
-  // and the open itself follows none, so that a link put there since is refused.
+  // and the open itself follows none but a kernel's, so that a link put there
+  // since is refused. What the rule refuses (write_target.h) is refused before the
+  // host is asked, root included, whose open would pass the host's own checks.
   std::string path = host_path;
+  bool follow = reading;
   if (!reading) {
-    const WriteTarget target = write_target(host_path);
-    if (target.foreign_link_owner) return failed<uint16_t>(refuse_as_unwritable());
-    if (target.error != 0) return failed<uint16_t>(fail(target.error, false));
-    path = target.path;
-    // A disk file with no write bit is read-only to every user, root included, as
-    // the read-only attribute is on the DOS machine: root's open would pass the
-    // host's own check.
-    struct stat existing {};
-    if (stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        (existing.st_mode & 0222) == 0) {
-      return failed<uint16_t>(fail(EACCES, false));
-    }
+    const WriteJudgement judged = judge_write(host_path);
+    if (judged.error != 0) return failed<uint16_t>(fail(judged.error, false));
+    path = judged.target.path;
+    follow = judged.target.kernel_link;
   }
   // Close-on-exec: a child program started by the run gets the standard handles
   // only, never the run's own files (its log, its report), which it does not
@@ -218,7 +213,7 @@ Result<uint16_t> PosixFiles::open_resolved(const std::string& host_path, int fla
   int fd;
   do {
     fd = ::open(path.c_str(),
-                flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (reading ? 0 : O_NOFOLLOW), 0666);
+                flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW), 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int e = errno;
@@ -474,13 +469,15 @@ Result<bool> PosixFiles::input_ready(uint16_t handle) {
 }
 
 Result<std::string> PosixFiles::write_refusal(const std::string& path) {
-  const HostPath resolved = resolve_dos_path(path, true);
-  // A name that leads nowhere is left for the open to report.
-  if (resolved.error != 0) return done(std::string());
-  std::string refusal = posix::write_refusal(resolved.path);
-  if (refusal.empty()) return done(std::string());
-  auto refused = failed<std::string>(refuse_as_unwritable());
-  refused.value = std::move(refusal);
+  // Found and judged as open and create find and judge it.
+  const HostPath resolved = resolve_full_path(path, true);
+  if (resolved.error != 0) {
+    return failed<std::string>(fail_with(resolved.error, resolved.error));
+  }
+  WriteJudgement judged = judge_write(resolved.path);
+  if (judged.error == 0) return done(std::string());
+  auto refused = failed<std::string>(fail(judged.error, false));
+  refused.value = std::move(judged.refusal);
   return refused;
 }
 

@@ -74,6 +74,9 @@ Place place_of(const std::string& host_path) {
   const WriteTarget target = write_target(host_path);
   if (target.foreign_link_owner) fail(Step::foreign_link,        EPERM);
   if (target.error != 0) fail(Step::examining_target, target.error);
+  // A kernel's link (/dev/stdout) stands for an open file, not for a name in a
+  // directory that a replacement could take.
+  if (target.kernel_link) fail(Step::target_not_a_file, EINVAL);
   std::string path = target.path;
   struct stat st {};
   if (target.through_link && lstat(path.c_str(), &st) != 0 && errno == ENOENT) path = host_path;

@@ -783,6 +783,8 @@ host::Result<std::string> SimFiles::write_refusal(const std::string& path) {
   if (f.error || !f.node) return r;
   if (f.node->directory) {
     r.value = "a directory";
+  } else if (f.node->read_only) {
+    r.value = "a read-only file";
   } else {
     r.value = f.node->unwritable;
   }

@@ -164,4 +164,76 @@ else
   skip_case "the terminal: tmux is not installed"
 fi
 
+# 6. Where the run's own files stand in the way, the dry run ends as the run does
+# and names the same file: each case is made afresh for the dry run and for the
+# run, whose standard output is the null device, a pipe or a socket.
+setup_case() {  # name: makes the directory $root/NAME as the case has it
+  local dir
+  rm -rf "$root/$1" "$root/${1^^}"
+  dir=$(site "$1" "01-01-1980,12-31-2099,A.TXT,B.TXT")
+  chmod 777 "$dir"
+  case $1 in
+  ro-log*) printf 'old\r\n' >"$dir/PELLIX.LOG" && chmod 444 "$dir/PELLIX.LOG" ;;
+  ro-report) rm "$dir/pellix.CFG" && printf 'old\r\n' >"$dir/pellix.err" && chmod 444 "$dir/pellix.err" ;;
+  twin-fifo) mkdir "$root/TWIN-FIFO" && mkfifo "$root/TWIN-FIFO/PELLIX.LOG" ;;
+  own-fifo) mkdir "$root/OWN-FIFO" && printf 'twin\r\n' >"$root/OWN-FIFO/PELLIX.LOG" && mkfifo "$dir/PELLIX.LOG" ;;
+  dangling) ln -s /nonexistent/dir/log "$dir/PELLIX.LOG" ;;
+  stdout-*) ln -s /dev/stdout "$dir/PELLIX.LOG" ;;
+  esac
+  echo "$dir"
+}
+# Runs the COMMAND in DIR, standard error in $root/err, standard output as OUT
+# says (null: into $root/out); gives its status.
+run_with_output() {  # dir, out, command...
+  local dir=$1 out=$2
+  shift 2
+  case $out in
+  null) (cd "$dir" && timeout -k 5 20 "$@" </dev/null >"$root/out" 2>"$root/err") ;;
+  pipe) (cd "$dir" && timeout -k 5 20 "$@" </dev/null 2>"$root/err" | cat >/dev/null && exit "${PIPESTATUS[0]}") ;;
+  socket)
+    (cd "$dir" && python3 -c 'import socket, subprocess, sys
+a, b = socket.socketpair()
+sys.exit(subprocess.run(sys.argv[1:], stdin=subprocess.DEVNULL, stdout=a).returncode)' \
+      timeout -k 5 20 "$@" 2>"$root/err")
+    ;;
+  esac
+}
+as_nobody=()
+[[ $(id -u) == 0 ]] && command -v setpriv >/dev/null && as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+cases=(
+  "ro-log|75|null||which is a read-only file"
+  "ro-log-nobody|75|null|nobody|which is a read-only file"
+  "ro-report|75|null||pellix.err, which is a read-only file"
+  "twin-fifo|0|null||"
+  "own-fifo|75|null||PELLIX.LOG, which is a FIFO"
+  "dangling|53|null||opening the activity log PELLIX.LOG"
+  "stdout-pipe|75|pipe||PELLIX.LOG, which is a symbolic link to a FIFO"
+  "stdout-socket|75|socket||PELLIX.LOG, which is a symbolic link to a socket"
+  "stdout-null|0|null||"
+)
+for case in "${cases[@]}"; do
+  IFS='|' read -r name want out user said <<<"$case"
+  user_run=()
+  if [[ $user == nobody ]]; then
+    ((${#as_nobody[@]})) || {
+      skip_case "$name: needs root and setpriv to run as nobody"
+      continue
+    }
+    user_run=("${as_nobody[@]}")
+  fi
+  for form in dry real; do
+    dir=$(setup_case "$name")
+    args=()
+    [[ $form == dry ]] && args=(-n)
+    run_with_output "$dir" "$out" "${user_run[@]}" "$bin" "${args[@]}"
+    status=$?
+    [[ $status == "$want" ]] || fail "$name: the $form run ended with status $status, not $want: $(cat "$root/err")"
+    # The dry run's report says more than its line, when there is one.
+    [[ $out == null && $form == dry ]] || : >"$root/out"
+    [[ -z $said ]] || cat "$root/err" "$root/out" | grep -qF "$said" ||
+      fail "$name: the $form run says: $(cat "$root/err" "$root/out")"
+  done
+  [[ $name != own-fifo ]] || same "$name: the twin's log" "$root/OWN-FIFO/PELLIX.LOG" $'twin\r\n'
+done
+
 echo "dry_run: ok"

@@ -46,7 +46,7 @@ if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   run_pellix "$dir" setpriv --reuid=65534 --regid=65534 --clear-groups
   status=$?
   [[ $status == 75 ]] || fail "read-only report: status $status, not 75"
-  same "read-only report" "$dir/err" "pellix: error 53 (File not found) reading the settings file pellix.CFG in $dir; report not written: error 75 (Path/File access error) opening the error report file pellix.err"$'\n'
+  same "read-only report" "$dir/err" "pellix: error 53 (File not found) reading the settings file pellix.CFG in $dir; report not written: error 75 (Path/File access error) opening the error report file pellix.err, which is a read-only file"$'\n'
   same "read-only report" "$dir/pellix.err" $'old report\r\n'
   same "read-only report" "$dir/out" \
     "$title"$'\r\nPath/File access error in line No line number in module PELLIX10 at address 1A2F:0140\r\n'

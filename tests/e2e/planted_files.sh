@@ -181,7 +181,7 @@ if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
   chmod 444 "$dir/PELLIX.LOG"
   quick_run "$dir"
   refused "a read-only log as root" "$dir" $? \
-    "pellix: error 75 (Path/File access error) opening the activity log PELLIX.LOG in $dir; report written to $dir/pellix.err"
+    "pellix: error 75 (Path/File access error) opening the activity log PELLIX.LOG, which is a read-only file in $dir; report written to $dir/pellix.err"
   same "a read-only log as root" "$dir/PELLIX.LOG" $'old account\r\n'
 
   # pellix-edit as root on a read-only post.dat.
