@@ -8,6 +8,7 @@
 #include "rotation/run_step.h"
 #include "schedule/date_text.h"
 #include "schedule/file_names.h"
+#include "textio/full_path.h"
 
 namespace pellix {
 
@@ -48,6 +49,13 @@ void met_in_trap(RunContext& run, ErrorCode code) {
 }
 
 }  // namespace
+
+void check_error_report(RunContext& run) {
+  const auto refusal = write_refusal_of(kErrorReportName, run.machine.files);
+  if (!refusal.ok() && !refusal.critical && refusal.error == host::dos_error::access_denied) {
+    raise(code::path_file_access_error);
+  }
+}
 
 void leave_statements(RunContext& run) {
   run.writer.abandon_statement();

@@ -61,6 +61,8 @@ std::string place_phrase(const RunContext& run) {
     case place::read_settings:
     case place::log_switch:
       return named("reading the settings file ", kSettingsFileName);
+    case place::check_report:
+      return named("checking the error report file ", kErrorReportName);
     case place::open_log:
       return named("opening the activity log ", kActivityLogName);
     case place::open_schedule:

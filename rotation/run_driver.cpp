@@ -53,6 +53,8 @@ void run_steps(RunContext& run) {
   step(run, place::log_switch);
   normalise_log_switch(run.state.settings);
 
+  step(run, place::check_report);
+  check_error_report(run);
   step(run, place::open_log);
   open_activity_log(run);
   rotation_pass(run);

@@ -26,11 +26,12 @@ std::string refused_as(RunContext& run, ErrorCode code) {
   if (code != code::path_file_access_error) return "";
   const char* name = nullptr;
   if (run.trap.place == place::open_log) name = kActivityLogName;
-  if (run.trap.place == place::open_report) name = kErrorReportName;
+  if (run.trap.place == place::check_report || run.trap.place == place::open_report) {
+    name = kErrorReportName;
+  }
   if (name == nullptr) return "";
   try {
-    host::Files& files = run.machine.files;
-    const auto refusal = files.write_refusal(make_full_path(name, files).spelled);
+    const auto refusal = write_refusal_of(name, run.machine.files);
     return refusal.ok() || refusal.value.empty() ? "" : ", which is " + printable(refusal.value);
   } catch (const Failure&) {
     return "";  // a name the run could not even make is not what refused it

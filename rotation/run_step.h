@@ -19,6 +19,7 @@ inline constexpr uint16_t settings_number = 0x0040;
 inline constexpr uint16_t read_settings = 0x0050;
 inline constexpr uint16_t working = 0x0060;
 inline constexpr uint16_t log_switch = 0x0070;
+inline constexpr uint16_t check_report = 0x0078;
 inline constexpr uint16_t open_log = 0x0080;
 inline constexpr uint16_t open_schedule = 0x0090;
 inline constexpr uint16_t end_of_schedule = 0x00A0;

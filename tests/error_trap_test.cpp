@@ -155,6 +155,29 @@ TEST_F(ErrorTrapTest, ReadOnlyReportGivesTheFatalReportAndThePrompt) {
   EXPECT_EQ(sim.video.cursor().column, 1);
 }
 
+// A report the platform refuses to write for what it is ends the run before its
+// first command, the log switch on or off, and the log is not opened: the trap's
+// own attempt then ends in the fatal report.
+TEST(ErrorTrapBeforeTheCommands, AReportThatCannotBeWrittenEndsTheRunWith75) {
+  for (const char* on : {"ON", "OFF"}) {
+    SCOPED_TRACE(on);
+    sim::SimMachine sim;
+    sim.clock.set_date(kToday);
+    sim.files.add_directory("C:\\LIVE");
+    sim.files.add_file("C:\\PELLIX.CFG", std::string("C:\\LIVE\r\nC:\\NEW\r\n") + on + "\r\n");
+    sim.files.add_file("C:\\POST.DAT", kDate + "," + kDate + ",A.TXT,B.TXT\r\n");
+    sim.files.add_file("C:\\PELLIX.ERR", "");
+    sim.files.set_unwritable("C:\\PELLIX.ERR", "a FIFO");
+    sim.console.stdout_console = false;
+    auto m = sim.machine();
+    EXPECT_EQ(run(m).exit_status, 75);
+    EXPECT_TRUE(sim.process.executed().empty());
+    EXPECT_FALSE(sim.files.exists("C:\\PELLIX.LOG"));
+    EXPECT_EQ(sim.console.console_output,
+              "\r\nPath/File access error" + kPlacePieces + "0140\r\n");
+  }
+}
+
 TEST_F(ErrorTrapTest, FatalReportWhenOutputIsRedirectedHasNoPrompt) {
   sim.console.stdout_console = false;
   sim.files.add_file("C:\\PELLIX.ERR", "old report\r\n");

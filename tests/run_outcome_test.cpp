@@ -134,6 +134,19 @@ TEST(RunOutcome, ExitStatusAndTheLineOnStandardError) {
                   m.files.set_unwritable("PELLIX.ERR", "a FIFO");
                 },
                 75, kReportRefused + ", which is a FIFO"},
+           Case{"a report that is no file to write, judged before the first command",
+                [&](sim::SimMachine& m) {
+                  settings(m);
+                  m.files.add_file("POST.DAT", record);
+                  m.files.add_file("PELLIX.ERR", "");
+                  m.files.set_unwritable("PELLIX.ERR", "a FIFO");
+                },
+                75,
+                "pellix: error 75 (Path/File access error) checking the error report file "
+                "pellix.err, which is a FIFO" +
+                    kIn +
+                    "; report not written: error 75 (Path/File access error) opening the error "
+                    "report file pellix.err, which is a FIFO"},
            Case{"the log's close refused at the end, after the report",
                 [](sim::SimMachine& m) {
                   settings(m);
@@ -150,7 +163,7 @@ TEST(RunOutcome, ExitStatusAndTheLineOnStandardError) {
                   settings(m);
                   m.files.add_file("PELLIX.LOG", "");
                   m.files.add_file("POST.DAT", record);
-                  m.process.stop_after = 8;  // after the log's date line
+                  m.process.stop_after = 9;  // after the log's date line
                   m.files.fail_path("C:\\SRV\\PELLIX\\PELLIX.LOG",
                                     sim::Fault::critical_error(host::critical::not_ready),
                                     sim::Call::close);

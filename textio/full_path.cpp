@@ -160,4 +160,8 @@ FullPath make_full_path(std::string_view name, host::Files& files) {
   return path.finish();
 }
 
+host::Result<std::string> write_refusal_of(std::string_view name, host::Files& files) {
+  return files.write_refusal(make_full_path(name, files).spelled);
+}
+
 }  // namespace pellix

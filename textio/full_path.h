@@ -18,6 +18,11 @@ struct FullPath {
 
 FullPath make_full_path(std::string_view name, host::Files& files);
 
+// What the platform refuses before it opens `name`, a file of the current
+// directory, to write (Files::write_refusal), the name found by its full path as
+// an open finds it. Fails as make_full_path does.
+host::Result<std::string> write_refusal_of(std::string_view name, host::Files& files);
+
 // Whether `ch` may not stand in a file name.
 bool invalid_name_character(unsigned char ch);
 

@@ -105,6 +105,42 @@ refused "FIFO report" "$dir" $? \
 same "FIFO report" "$dir/out" "$report_fatal"
 [[ -p $dir/pellix.err ]] || fail "FIFO report: pellix.err is no longer a FIFO"
 
+# The report beside a schedule with a command due: refused before the first
+# command, the log switch on or off, so that no later failure goes without its
+# report; the trap's own attempt ends in the fatal report. The dry run ends so too.
+report_kinds=("fifo|a FIFO" "directory|a directory" "read-only|a read-only file")
+if command -v python3 >/dev/null; then
+  report_kinds+=("socket|a socket")
+else
+  skip_case "a socket as the report: python3 cannot make one here"
+fi
+[[ $(id -u) == 0 ]] && report_kinds+=("planted|a symbolic link owned by user 65534")
+for kind in "${report_kinds[@]}"; do
+  IFS='|' read -r name what <<<"$kind"
+  for switch in ON OFF; do
+    dir=$(noting_site "report-$name-$switch")
+    crlf live screens "$switch" >"$dir/pellix.CFG"
+    case $name in
+    fifo) mkfifo "$dir/pellix.err" ;;
+    directory) mkdir "$dir/pellix.err" ;;
+    read-only) printf 'old report\r\n' >"$dir/pellix.err" && chmod 444 "$dir/pellix.err" ;;
+    socket) python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$dir/pellix.err" ;;
+    planted) ln -s "$root/victim-report" "$dir/pellix.err" && chown -h 65534:65534 "$dir/pellix.err" ;;
+    esac
+    quick_run "$dir"
+    refused "$name report, log $switch" "$dir" $? \
+      "pellix: error 75 (Path/File access error) checking the error report file pellix.err, which is $what in $dir; report not written: error 75 (Path/File access error) opening the error report file pellix.err, which is $what"
+    grep -q 'Path/File access error in line No line number in module PELLIX10 at address 1A2F:0140' "$dir/out" ||
+      fail "$name report, log $switch: no fatal report: $(cat "$dir/out")"
+    [[ ! -e $dir/PELLIX.LOG && ! -e $root/victim-report ]] ||
+      fail "$name report, log $switch: the log or the link's target was made"
+    (cd "$dir" && timeout -k 1 5 "$bin" -n </dev/null >/dev/null 2>&1)
+    status=$?
+    [[ $status == 75 ]] || fail "$name report, log $switch: the dry run ended with $status, not 75"
+  done
+  [[ $name != read-only ]] || same "read-only report" "$dir/pellix.err" $'old report\r\n'
+done
+
 # ---- Symbolic links ----
 
 if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
