@@ -97,6 +97,8 @@ std::string place_phrase(const RunContext& run) {
       return "showing the hint lines on the screen";
     case place::close_files:
       return "closing the files at the end";
+    case place::closing_prompt:
+      return "waiting at the closing prompt";
     default:
       return "starting";
   }

@@ -19,7 +19,10 @@ void closing_prompt(RunContext& run) {
   run.screen.report_text("Hit any key to return to system");
   run.machine.video.flush();
   console.discard_typeahead();
-  console.read_key(true);
+  // A stop request that has come already ends the wait before it begins.
+  run.trap.place = place::closing_prompt;
+  if (!run.machine.process.stop_requested()) console.read_key(true);
+  stop_after_wait(run);
   run.screen.report_line_end();
 }
 

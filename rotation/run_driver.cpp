@@ -89,7 +89,7 @@ RunOutcome run_and_end(RunContext& context) {
   } else {
     context.trap.installed = true;
     try {
-      context.files.set_stop_check([&context] { stop_if_requested(context); });
+      context.files.set_stop_check([&context] { stop_after_wait(context); });
       run_steps(context);
       context.trap.current = 0;
     } catch (const Failure& failure) {

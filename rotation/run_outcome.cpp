@@ -141,18 +141,27 @@ std::string stop_line(RunContext& run, const RunPlace& where) {
          "; every record was handled";
 }
 
+std::string wait_stopped_line(RunContext& run) {
+  return "pellix: stopped by " + printable(stop_cause(run.machine.process)) + " while " +
+         run.trap.wait_stopped_doing;
+}
+
 RunOutcome finish_run(RunContext& run) {
   RunOutcome outcome;
   outcome.exit_status = exit_status(run.trap);
   // A failure after the stop (the end could not write out the log) is what the
   // caller must learn: the run then ends with its code.
-  outcome.stopped = run.trap.stopped && run.trap.met.empty();
+  // A stop that ended a wait the run went on from, with no failure after it, ends
+  // the run by the signal too.
+  const bool stopped_waiting = run.trap.stopped_last() && !run.trap.stopped;
+  outcome.stopped = (run.trap.stopped && run.trap.met.empty()) || stopped_waiting;
   if (!run.trap.stopped && run.trap.met.empty()) return outcome;
   host::Console& console = run.machine.console;
   if (console.stdout_is_console() && console.stderr_is_display()) return outcome;
   const RunPlace where = run_place(run);
   if (run.trap.stopped) console.write_stderr(stop_line(run, where));
   if (!run.trap.met.empty()) console.write_stderr(failure_line(run, where));
+  if (stopped_waiting) console.write_stderr(wait_stopped_line(run));
   return outcome;
 }
 

@@ -45,6 +45,10 @@ std::string stop_cause(host::Process& process);
 // /srv/pellix; record 3 and the records after it were not handled".
 std::string stop_line(RunContext& run, const RunPlace& where);
 
+// "pellix: stopped by SIGTERM while waiting at the closing prompt": after a
+// failure, for a stop request that ended a wait the run went on from.
+std::string wait_stopped_line(RunContext& run);
+
 // After the program's end: the lines for standard error written, and the outcome.
 RunOutcome finish_run(RunContext& run);
 

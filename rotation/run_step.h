@@ -38,6 +38,7 @@ inline constexpr uint16_t report_second_line = 0x0160;
 inline constexpr uint16_t close_report = 0x0170;
 inline constexpr uint16_t hint_lines = 0x0180;
 inline constexpr uint16_t close_files = 0x0190;
+inline constexpr uint16_t closing_prompt = 0x01A0;
 }  // namespace place
 
 // The segment of the run's own logic, shown before the place.
@@ -62,6 +63,12 @@ inline bool entry_owed(const RunContext& run) {
 
 // The same look for a stop request alone, where the run waits inside a step.
 void stop_if_requested(RunContext& run);
+
+// A wait has ended, or may have, at the host's stop request (a key waited for, a
+// read or write of the file layer given up): where the run stops, it stops now;
+// where it goes on instead (the error trap's steps, the program's end, an entry
+// line still owed), the stop is noted, and the run ends by the signal.
+void stop_after_wait(RunContext& run);
 
 // The host has asked to stop, and no error trap is under way, which is finished
 // first.

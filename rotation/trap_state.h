@@ -1,5 +1,6 @@
 #pragma once
 // The error trap's state for the whole run.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ struct TrapState {
   bool report_written = false;  // the error trap's steps ran to their end
   bool stopped = false;         // the host's stop request ended the run's steps,
   uint16_t stop_place = 0;      // at the step that began here
+  // The host's stop request ended a wait that the run went on from (in the error
+  // trap's steps, at the program's end, for an entry line still owed): unless a
+  // failure came after it, the run ends by the signal, though one came before.
+  bool wait_stopped = false;
+  size_t failures_before_wait = 0;  // how many failures were met by then
+  std::string wait_stopped_doing;   // what the run was doing then, as place_phrase says it
+
+  // The stop request that ended a wait decides how the run ends.
+  bool stopped_last() const { return wait_stopped && met.size() == failures_before_wait; }
   bool ended = false;           // the program's end is over; the run only tells of it now
 };
 

@@ -199,6 +199,25 @@ TEST(RunOutcome, ExitStatusAndTheLineOnStandardError) {
   }
 }
 
+// A stop request that ends the closing prompt's wait, after the failure: the run
+// ends by the signal, and says so after the failure's line.
+TEST(RunOutcome, AStopAtTheClosingPromptEndsTheRunByTheSignal) {
+  sim::SimMachine m;
+  working_directory(m);
+  m.files.add_file("PELLIX.ERR", "old\r\n");
+  m.files.set_read_only("PELLIX.ERR");
+  m.console.on_empty_wait = [&m] { m.process.stop_after = 0; };
+  auto machine = m.machine();
+  const RunOutcome outcome = run(machine);
+  EXPECT_EQ(m.console.waits, 1);
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_EQ(m.console.standard_error,
+            "pellix: error 53 (File not found) reading the settings file pellix.CFG" + kIn +
+                "; report not written: error 75 (Path/File access error) opening the error "
+                "report file pellix.err, which is a read-only file\n"
+                "pellix: stopped by SIGTERM while waiting at the closing prompt\n");
+}
+
 // On a terminal that standard error shows on too, the screen is the message; the
 // exit status stays. With the screen text redirected the line is written.
 TEST(RunOutcome, NoLineWhereStandardErrorIsTheDisplay) {

@@ -12,7 +12,10 @@ bool SimConsole::write_stdout(const char* data, size_t size) {
 host::Key SimConsole::read_key(bool wait) {
   tick();
   if (wait) ++waits;
-  if (keys.empty()) return host::Key::none;
+  if (keys.empty()) {
+    if (wait && on_empty_wait) on_empty_wait();
+    return host::Key::none;
+  }
   const host::Key key = keys.front();
   keys.pop_front();
   return key;

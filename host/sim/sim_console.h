@@ -3,6 +3,7 @@
 // everything written through direct console output, to standard output and to
 // the printer, and the keys a test has typed.
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "host/console.h"
@@ -46,6 +47,9 @@ class SimConsole final : public host::Console {
   std::deque<host::Key> keys_after_discard;
   int discards = 0;
   int waits = 0;  // reads that waited
+  // Called when a read waits and no key is left, before it gives none: where a
+  // test makes the host ask to stop, as a stop request ends the POSIX wait.
+  std::function<void()> on_empty_wait;
   std::string printer_output;
   bool fail_printer = false;
 

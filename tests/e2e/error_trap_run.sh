@@ -57,19 +57,33 @@ tmx send-keys -t pause x
 wait_for "$dir/status" 20 || fail "pause: the run did not go on after an ordinary key"
 [[ $(wc -l <"$dir/commands") == 3 ]] || fail "pause: not every command ran"
 
-# 4. Under tmux: the closing prompt waits for a key after a fatal report.
-dir=$root/prompt
-mkdir -p "$dir/pellix.err"  # a directory: the report cannot be opened
-pane prompt "$dir" "TERM=xterm-256color '$bin'" 'echo $? >status'
-for _ in $(seq 100); do
-  tmx capture-pane -p -t prompt | grep -q "Hit any key to return to system" && break
-  sleep 0.1
+# 4. Under tmux: the closing prompt waits for a key after a fatal report; a key
+# ends it with the failure's code, SIGTERM by the signal, which standard error
+# names after the failure.
+for ending in key TERM; do
+  dir=$root/prompt-$ending
+  mkdir -p "$dir/pellix.err"  # a directory: the report cannot be opened
+  pane "prompt-$ending" "$dir" "TERM=xterm-256color sh -c 'echo \$\$ >pid; exec \"\$0\" 2>err' '$bin'" \
+    'echo $? >status'
+  for _ in $(seq 100); do
+    tmx capture-pane -p -t "prompt-$ending" | grep -q "Hit any key to return to system" && break
+    sleep 0.1
+  done
+  tmx capture-pane -p -t "prompt-$ending" | grep -q "Hit any key to return to system" ||
+    fail "prompt: not shown"
+  sleep 0.5
+  [[ -e $dir/status ]] && fail "prompt: the program ended without waiting for a key"
+  failed="pellix: error 53 (File not found) reading the settings file pellix.CFG in $dir; report not written: error 75 (Path/File access error) opening the error report file pellix.err, which is a directory"
+  if [[ $ending == key ]]; then
+    tmx send-keys -t prompt-key q
+    want=75 said="$failed"$'\n'
+  else
+    kill -TERM "$(cat "$dir/pid")"
+    want=143 said="$failed"$'\npellix: stopped by SIGTERM while waiting at the closing prompt\n'
+  fi
+  wait_for "$dir/status" 10 || fail "prompt: a $ending did not end the program"
+  [[ $(cat "$dir/status") == "$want" ]] || fail "prompt: status $(cat "$dir/status") after a $ending, not $want"
+  same "prompt: standard error after a $ending" "$dir/err" "$said"
 done
-tmx capture-pane -p -t prompt | grep -q "Hit any key to return to system" || fail "prompt: not shown"
-sleep 0.5
-[[ -e $dir/status ]] && fail "prompt: the program ended without waiting for a key"
-tmx send-keys -t prompt q
-wait_for "$dir/status" 10 || fail "prompt: a key did not end the program"
-[[ $(cat "$dir/status") == 75 ]] || fail "prompt: status $(cat "$dir/status"), not 75"
 
 echo "error_trap_run: ok"
