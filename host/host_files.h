@@ -146,7 +146,9 @@ class HostFiles {
 
   // Removes a regular file, or a symbolic link that leads to one or to nothing (the
   // link goes, never what it names); never a directory. Anything else is refused
-  // with HostError(target_not_a_file) and stays. Raises HostError(removing).
+  // with HostError(target_not_a_file), and a read-only file, or a link to one, with
+  // HostError(target_read_only), to every user, root included; both stay. Raises
+  // HostError(removing).
   virtual void remove_file(const std::string& host_path) = 0;
   // Replaces, or creates with `new_permissions`, the file at `host_path`, so that
   // nobody ever meets half of it: the new content is written beside it and put in

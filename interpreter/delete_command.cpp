@@ -16,15 +16,16 @@ void run_delete(host::HostFiles& host, const std::vector<std::string>& arguments
   if (selection.names == Names::missing_directory) throw CommandError("Path not found - " + path);
   if (selection.names == Names::directory) throw CommandError("Access denied - " + path);
   if (selection.files.empty()) throw CommandError("File not found");
-  // Only regular files go. A FIFO, a socket or a device node that a wildcard
-  // matches stays, the files beside it go all the same, and the first one kept
-  // is named at the end.
+  // Only regular files that may be written go. A FIFO, a socket, a device node or
+  // a read-only file that a wildcard matches stays, the files beside it go all
+  // the same, and the first one kept is named at the end.
+  using Step = host::HostError::Step;
   std::optional<std::string> kept;
   for (const SelectedFile& file : selection.files) {
     try {
       host.remove_file(file.host_path);
     } catch (const host::HostError& error) {
-      if (error.step() != host::HostError::Step::target_not_a_file) {
+      if (error.step() != Step::target_not_a_file && error.step() != Step::target_read_only) {
         throw CommandError(os_error_message(error.error(), file.dos_name));
       }
       if (!kept) kept = file.dos_name;

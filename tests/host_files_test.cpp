@@ -132,6 +132,8 @@ TEST_P(HostFilesTest, RefusesWithTheHostsErrors) {
       {"remove nothing", [&] { host().remove_file(at("NONE")); }, {Step::removing, ENOENT}},
       {"remove a directory", [&] { host().remove_file(at("LIVE")); },
        {Step::target_not_a_file, EISDIR}},
+      {"remove a read-only file", [&] { host().remove_file(at("LOCKED.TXT")); },
+       {Step::target_read_only, EACCES}},
       {"replace a read-only file", [&] { host().replace_file(at("LOCKED.TXT"), text, 0644); },
        {Step::target_read_only, EACCES}},
       {"replace a directory", [&] { host().replace_file(at("LIVE"), text, 0644); },

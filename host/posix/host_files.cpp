@@ -70,10 +70,14 @@ void remove_file(const std::string& host_path) {
   struct stat st {};
   if (lstat(host_path.c_str(), &st) != 0) throw HostError(HostError::Step::removing, errno);
   struct stat named = st;
-  if (S_ISLNK(st.st_mode) && stat(host_path.c_str(), &named) != 0) named.st_mode = S_IFREG;
+  // A link that leads nowhere names nothing to keep.
+  if (S_ISLNK(st.st_mode) && stat(host_path.c_str(), &named) != 0) named.st_mode = S_IFREG | 0200;
   if (!S_ISREG(named.st_mode)) {
     throw HostError(HostError::Step::target_not_a_file, S_ISDIR(named.st_mode) ? EISDIR : EINVAL);
   }
+  // Without a write bit a file is read-only to every user, root and its owner
+  // included, as the read-only attribute is on the DOS machine, whose DEL keeps it.
+  if ((named.st_mode & 0222) == 0) throw HostError(HostError::Step::target_read_only, EACCES);
   // unlink, unlike remove, never takes a directory.
   if (unlink(host_path.c_str()) != 0) throw HostError(HostError::Step::removing, errno);
 }

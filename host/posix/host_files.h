@@ -41,7 +41,9 @@ std::vector<std::string> list_directory(const std::string& host_path);
 // Removes a regular file, or a symbolic link that leads to one or to nothing (the
 // link goes, never what it names); never a directory, even one that took its name
 // meanwhile. Anything else (a FIFO, a socket, a device node, or a link to one) is
-// refused with HostError(target_not_a_file) and stays. Raises HostError(removing).
+// refused with HostError(target_not_a_file), and a read-only file (no write bit)
+// or a link to one with HostError(target_read_only); both stay. Raises
+// HostError(removing).
 void remove_file(const std::string& host_path);
 
 // The whole file. Raises HostError(opening_source) or HostError(reading_source).

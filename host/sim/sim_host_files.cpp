@@ -265,6 +265,7 @@ std::unique_ptr<host::InputFile> SimHostFiles::open_input(const std::string& hos
 void SimHostFiles::remove_file(const std::string& host_path) {
   const std::string stored = existing(HostCall::remove_file, host_path, Step::removing);
   refuse_unless_regular(stored);
+  if (files_->is_read_only(stored)) throw HostError(Step::target_read_only, EACCES);
   files_->remove(stored);
   inodes_.erase(key(stored));
   follow(HostCall::remove_file, host_path);

@@ -71,6 +71,31 @@ for kind in $kinds; do
   esac || fail "DEL of $name: it is gone or no longer what it was"
 done
 
+# A read-only screen stays, to root and to its owner: alone, and matched by a
+# wildcard whose other files go.
+users=("$(id -un)")
+[[ $(id -u) == 0 ]] && command -v setpriv >/dev/null && users+=(nobody)
+for user in "${users[@]}"; do
+  dir=$root/del-read-only-$user
+  mkdir -p "$dir/live"
+  printf 'kept\r\n' >"$dir/live/R.TXT"
+  printf 'gone\r\n' >"$dir/live/S.TXT"
+  chmod 444 "$dir/live/R.TXT"
+  as=()
+  if [[ $user == nobody ]]; then
+    chown -R 65534:65534 "$dir"
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  for line in 'del live\R.TXT' 'del live\*.TXT'; do
+    out=$(cd "$dir" && "${as[@]}" "$command" /C "$line")
+    status=$?
+    [[ $status == 1 && $out == 'Access denied - live\R.TXT'$'\r' ]] ||
+      fail "$line as $user: status $status, output: $out"
+  done
+  same "DEL of a read-only screen as $user" "$dir/live/R.TXT" $'kept\r\n'
+  [[ ! -e $dir/live/S.TXT ]] || fail "DEL live\\*.TXT as $user left S.TXT"
+done
+
 # ---- A FIFO as the log or the report ----
 
 # The log, with a reader: refused at its open, nothing reaches the reader.

@@ -209,11 +209,14 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Lines, PellixCommandTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// DEL removes regular files only: a FIFO, a socket and a link to a device stay,
-// named alone or matched by a wildcard, whose regular files go all the same.
-TEST(PellixCommandDeleteTest, LeavesWhatIsNoRegularFile) {
+// DEL removes regular files that may be written only: a FIFO, a socket, a link to
+// a device and a read-only file (to root too) stay, named alone or matched by a
+// wildcard, whose other regular files go all the same.
+TEST(PellixCommandDeleteTest, LeavesWhatIsNoRegularFileAndAReadOnlyOne) {
   TempTree tree;
   fill_tree(tree);
+  tree.write("live/R.TXT", "kept");
+  ASSERT_EQ(chmod(tree.path("live/R.TXT").c_str(), 0444), 0);
   ASSERT_EQ(mkfifo(tree.path("live/P.TXT").c_str(), 0644), 0);
   ASSERT_EQ(symlink("/dev/null", tree.path("live/N.TXT").c_str()), 0);
   const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -229,7 +232,7 @@ TEST(PellixCommandDeleteTest, LeavesWhatIsNoRegularFile) {
   };
   const ChildOptions options{tree.root(), ""};
 
-  for (const char* name : {"P.TXT", "S.TXT", "N.TXT"}) {
+  for (const char* name : {"P.TXT", "S.TXT", "N.TXT", "R.TXT"}) {
     const ChildRun run = run_child(kProgram, {"/C", std::string("del live\\") + name}, options);
     EXPECT_EQ(run.out, std::string("Access denied - live\\") + name + "\r\n") << name;
     EXPECT_EQ(run.status, 1) << name;
@@ -242,6 +245,7 @@ TEST(PellixCommandDeleteTest, LeavesWhatIsNoRegularFile) {
   EXPECT_EQ(kind("live/P.TXT"), S_IFIFO);
   EXPECT_EQ(kind("live/S.TXT"), S_IFSOCK);
   EXPECT_EQ(kind("live/N.TXT"), S_IFLNK);
+  EXPECT_EQ(tree.read("live/R.TXT"), "kept");
   close(listener);
 }
 
