@@ -445,7 +445,7 @@ TEST_F(PosixProcessTest, OnATerminalTheChildWritesThroughTheTeletypeWithTheUsers
       if (!line.starts_with("SigIgn:")) continue;
       signals_seen = true;
       const unsigned long long ignored_mask = std::stoull(line.substr(7), nullptr, 16);
-      for (int signal : {SIGINT, SIGQUIT, SIGPIPE}) {
+      for (int signal : {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ}) {
         EXPECT_EQ(ignored_mask & (1ull << (signal - 1)), 0u) << "signal " << signal;
       }
     }

@@ -372,7 +372,8 @@ Result<uint16_t> PosixFiles::write(uint16_t handle, const uint8_t* buffer, uint1
       }
       e = errno;  // the wait itself failed
     }
-    if (e == ENOSPC || e == EDQUOT) break;  // the disk is full: a short write
+    // The disk is full, or the file has reached the file size limit: a short write.
+    if (e == ENOSPC || e == EDQUOT || e == EFBIG) break;
     // Any other failure is reported as itself, even after some bytes were stored,
     // so that a failing device is not taken for a full disk.
     auto result = failed<uint16_t>(fail_on_handle(e, handle));

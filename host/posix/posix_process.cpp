@@ -187,6 +187,10 @@ PosixProcess::PosixProcess(PosixVideo& video, PosixConsole& console, int stdin_f
   sigaction(SIGQUIT, nullptr, &sigquit_at_start_);
   sigaction(SIGTERM, nullptr, &sigterm_at_start_);
   sigaction(SIGHUP, nullptr, &sighup_at_start_);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, &sigxfsz_at_start_);
   forget_stop_requests();
   stop_flag_ = stop_request_count();
   if (catch_stops) {
@@ -284,6 +288,7 @@ int PosixProcess::spawn_and_wait(const std::string& host_path, const host::LoadR
   // machine notes it too, and waits for the child to end before it acts.
   if (!ignored(sigterm_at_start_)) sigaddset(&defaults, SIGTERM);
   if (!ignored(sighup_at_start_)) sigaddset(&defaults, SIGHUP);
+  if (!ignored(sigxfsz_at_start_)) sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
@@ -415,6 +420,7 @@ void PosixProcess::release() {
   ignore_break(false);
   sigaction(SIGTERM, &sigterm_at_start_, nullptr);
   sigaction(SIGHUP, &sighup_at_start_, nullptr);
+  sigaction(SIGXFSZ, &sigxfsz_at_start_, nullptr);
   released_ = true;
 }
 

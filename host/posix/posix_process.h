@@ -29,6 +29,9 @@ class PosixProcess final : public host::Process {
   // terminal modes of `stdin_fd` and the SIGINT, SIGQUIT, SIGTERM and SIGHUP
   // dispositions are taken as found now, and SIGTERM and SIGHUP caught from now on
   // (unless found ignored: a user who ran the program immune to them keeps it so).
+  // SIGXFSZ is ignored from now on, so that a write past the file size limit
+  // (ulimit -f) fails as a full disk's does instead of ending the program; children
+  // get it as found.
   // `sigpipe_ignored_at_start` says whether SIGPIPE was ignored before the machine
   // ignored it, so that children get the disposition the user had. `interpreter`
   // names the COMSPEC entry added when the environment has none. Without
@@ -90,6 +93,7 @@ class PosixProcess final : public host::Process {
   struct sigaction sigquit_at_start_ {};
   struct sigaction sigterm_at_start_ {};
   struct sigaction sighup_at_start_ {};
+  struct sigaction sigxfsz_at_start_ {};
   bool sigpipe_ignored_at_start_;
   bool watching_keys_ = false;
   bool ignoring_break_ = false;

@@ -2,8 +2,8 @@
 # Real faults met by the built pellix in temporary directories: a disk that fills
 # while a line of the activity log is written out, and a read-only disk for the error report
 # (tmpfs mounts in a private mount namespace, as root), a settings file that is a
-# directory, a schedule that is a character device, and an interpreter that cannot
-# be executed. Each run ends with the status of the failure it met (0 when it met
+# directory, a schedule that is a character device, an interpreter that cannot
+# be executed, and a file size limit (which pellix-edit meets too). Each run ends with the status of the failure it met (0 when it met
 # none), and its report, fatal report, screen text and activity log are compared
 # byte for byte.
 source "$(dirname "$0")/../e2e_start.sh"
@@ -171,5 +171,31 @@ same "interpreter not executable" "$dir/PELLIX.LOG" "$today"$'\r\n'
 same "interpreter not executable" "$dir/out" \
   "$working$today"$'    12-31-2099    A.TXT         B.TXT\r\n'
 absent "interpreter not executable" "$dir/live/B.TXT"
+
+# 7. A file size limit (ulimit -f, in KiB): the log's last 20 bytes reach it, so
+# the closing line's write-out stores 8 bytes and then meets the limit, which is
+# a short write as on a full disk: 61, through the error trap, and no SIGXFSZ.
+# pellix-edit, whose new post.dat would pass the limit, says why and changes
+# nothing.
+old_log $((8 * 1024 - 20))
+dir=$root/size-limit
+mkdir -p "$dir/live" "$dir/screens"
+cp "$root/old.log" "$dir/PELLIX.LOG"
+crlf live screens ON >"$dir/pellix.CFG"
+crlf "$not_due" >"$dir/post.dat"
+pellix_fails 61 "$dir" bash -c 'ulimit -f 8 && exec "$@"' size-limit
+account="$today"$'\r\n     No changes today.\r\n'
+same "file size limit" "$dir/PELLIX.LOG" "$old${account:0:20}"
+same "file size limit" "$dir/pellix.err" "$today     61 "$'\r\n'
+same "file size limit" "$dir/out" "$working$not_due_echo"
+for i in $(seq 1000 1200); do crlf "01-01-1980,12-31-2099,A$i.TXT,B$i.TXT"; done >"$dir/post.dat"
+cp "$dir/post.dat" "$root/post.before"
+(cd "$dir" && bash -c 'ulimit -f 8 && exec "$@"' size-limit "$(dirname "$bin")/pellix-edit" \
+  add 01-01-2030 12-31-2099 X.TXT Y.TXT >"$dir/out" 2>"$dir/err")
+status=$?
+[[ $status == 1 && $(cat "$dir/err") == "pellix-edit: post.dat: cannot be written (writing: File too large)" ]] ||
+  fail "pellix-edit add past the file size limit: status $status: $(cat "$dir/err")"
+cmp -s "$root/post.before" "$dir/post.dat" || fail "pellix-edit add past the file size limit changed post.dat"
+[[ $(ls -A "$dir" | grep -c pellix-new) == 0 ]] || fail "pellix-edit add left a new file behind"
 
 echo "real_faults: ok"
