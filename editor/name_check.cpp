@@ -54,9 +54,16 @@ std::optional<std::string> name_problem(std::string_view value, NameRole role) {
   }
   if (role == NameRole::file_name) {
     if (const Climb climb = climb_of(value); climb != Climb::none) {
-      return std::string(climb_phrase(climb)) +
-             ", so it names a file outside its directory, which a run refuses, ending with " +
-             error_named(code::illegal_function_call);
+      std::string text =
+          std::string(climb_phrase(climb)) +
+          ", so it names a file outside its directory, which a run refuses, ending with " +
+          error_named(code::illegal_function_call);
+      // A blank may be what made the component: ".. " reaches the interpreter as "..".
+      if (const size_t blank = value.find_first_of(" \t"); blank != std::string_view::npos) {
+        text += std::string("; it also holds a ") + (value[blank] == ' ' ? "space" : "tab") +
+                ", which splits the command line";
+      }
+      return text;
     }
   }
   for (size_t at = 0; at < value.size(); ++at) {

@@ -168,7 +168,9 @@ TEST_F(CheckTest, FindingsOfTheSchedule) {
        kGoodSettings,
        "01-05-2025,12-31-2099,A.TXT,\".. \"\r\n",
        {"post.dat 1"},
-       "the destination name \".. \" holds a \"..\" component, so it names a file outside"},
+       "the destination name \".. \" holds a \"..\" component, so it names a file outside its "
+       "directory, which a run refuses, ending with error 5 (Illegal function call); it also holds "
+       "a space, which splits the command line"},
       {"a name from the root",
        kGoodSettings,
        "01-05-2025,12-31-2099,A.TXT,/ETC/X\r\n",
