@@ -173,8 +173,7 @@ TEST(ErrorTrapBeforeTheCommands, AReportThatCannotBeWrittenEndsTheRunWith75) {
     EXPECT_EQ(run(m).exit_status, 75);
     EXPECT_TRUE(sim.process.executed().empty());
     EXPECT_FALSE(sim.files.exists("C:\\PELLIX.LOG"));
-    EXPECT_EQ(sim.console.console_output,
-              "\r\nPath/File access error" + kPlacePieces + "0140\r\n");
+    EXPECT_EQ(sim.console.console_output, "\r\nPath/File access error" + kPlacePieces + "0140\r\n");
   }
 }
 

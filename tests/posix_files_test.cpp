@@ -262,8 +262,9 @@ TEST_F(PosixFilesTest, ReadOnlyFileRefusesWritingToEveryUserRootIncluded) {
     }
     check.expect(files.create(path).error == host::dos_error::access_denied, "create gives 5");
     const auto refusal = files.write_refusal(path);
-    check.expect(refusal.error == host::dos_error::access_denied && refusal.value == "a read-only file",
-                 "write_refusal says what the open meets, got \"" + refusal.value + "\"");
+    check.expect(
+        refusal.error == host::dos_error::access_denied && refusal.value == "a read-only file",
+        "write_refusal says what the open meets, got \"" + refusal.value + "\"");
     const auto reading = files.open(path, Access::read);
     check.expect(reading.ok(), "open for reading succeeds");
     return check.status();
@@ -352,9 +353,10 @@ TEST_F(PosixFilesTest, WriteRefusalSaysWhatTheOpenMeetsThroughLinksToTheKernelsF
     uint16_t error;
     const char* what;
   };
-  for (const Case& c : {Case{"PIPED", host::dos_error::access_denied, "a symbolic link to a FIFO"},
-                        Case{"PAIRED", host::dos_error::access_denied, "a symbolic link to a socket"},
-                        Case{"NULLED", 0, ""}, Case{"NOWHERE", host::dos_error::file_not_found, ""}}) {
+  for (const Case& c :
+       {Case{"PIPED", host::dos_error::access_denied, "a symbolic link to a FIFO"},
+        Case{"PAIRED", host::dos_error::access_denied, "a symbolic link to a socket"},
+        Case{"NULLED", 0, ""}, Case{"NOWHERE", host::dos_error::file_not_found, ""}}) {
     SCOPED_TRACE(c.name);
     const auto refusal = files.write_refusal(full(c.name));
     EXPECT_EQ(refusal.error, c.error);

@@ -212,8 +212,8 @@ Result<uint16_t> PosixFiles::open_resolved(const std::string& host_path, int fla
   // would hold the run in a write. A disk file does not know the flag.
   int fd;
   do {
-    fd = ::open(path.c_str(),
-                flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW), 0666);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW),
+                0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int e = errno;
