@@ -105,7 +105,14 @@ TEST_F(SimulatedCommandTest, WhatACommandSaysAndLeaves) {
          sim.host_files.after(sim::HostCall::list_directory, "C:\\WORK\\NEW",
                               [&sim] { sim.files.remove("C:\\WORK\\NEW"); });
        },
-       "ERASE NEW\\*.TXT", interpreter::Ran::failed, "File not found - NEW\\A.TXT\r\n",
+       "ERASE NEW\\*.TXT", interpreter::Ran::failed, "File not found\r\n",
+       {{"NEW\\A.TXT", ""}, {"NEW\\B.TXT", ""}, {"NEW\\C.TXT", ""}}},
+      {"a file removed by another program once listed",
+       [](sim::SimMachine& sim) {
+         sim.host_files.after(sim::HostCall::list_directory, "C:\\WORK\\NEW",
+                              [&sim] { sim.files.remove("C:\\WORK\\NEW\\B.TXT"); });
+       },
+       "DEL NEW\\*.TXT", interpreter::Ran::done, "",
        {{"NEW\\A.TXT", ""}, {"NEW\\B.TXT", ""}, {"NEW\\C.TXT", ""}}},
       {"a delete refused",
        [](sim::SimMachine& sim) {
